@@ -5,8 +5,12 @@ function(dx_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  set(props ENVIRONMENT "DEXILO_TEST_OUT=${CMAKE_BINARY_DIR}/test-output")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "DEXILO_TEST_OUT=${CMAKE_BINARY_DIR}/test-output"
+    PROPERTIES ${props}
     DISCOVERY_TIMEOUT 120)
 endfunction()
