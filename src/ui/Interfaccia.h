@@ -1,0 +1,119 @@
+#pragma once
+// The app's screen furniture: the row of main buttons (lock, select mode, poses, settings), the sliding
+// panels (settings with its lights / effects / prop sub-panels, poses, save, load), the credits panel,
+// the look of select mode and of the locked view, the screen orientation and the capture sequence.
+//
+// Every field is a reference to scene content wired by the scene builder; a missing reference makes
+// the operations that need it skip that step (logged once per field), never fail. Fields the table
+// calls "scene node" hold the scene object whose node is meant, since a node lives and dies with its
+// object. Panel moves tween world positions towards the marker's position at the time of the call;
+// buttons shrink to 0 / grow back to 1 in 0.35 s and stop taking presses before they shrink.
+#include <set>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/scene/Behaviour.h"
+
+namespace dx {
+class Button;
+}
+
+class Interfaccia : public dx::Behaviour {
+    DX_REFLECTED(Interfaccia)
+  public:
+    static constexpr float kDurataBottone = 0.35f;  // button shrink / grow
+    static constexpr float kDurataMenu = 0.35f;     // panel slide
+    static constexpr float kRitardoScatto = 0.1f;   // press -> capture
+    static constexpr float kRitardoRimetti = 0.4f;  // press -> UI back
+    static constexpr const char* kChiaveOrientamento = "orientationVertical";
+
+    dx::Ref<dx::SceneObject> apriChiudiMano;  // open/close-hand controls, select mode only
+    dx::Ref<dx::SceneObject> setting;         // node: the settings button
+    dx::Ref<dx::SceneObject> freePose;        // node: the select-mode button
+    dx::Ref<dx::SceneObject> pose;            // node: the poses button
+    dx::Ref<dx::Button> lucchetto;            // the lock button
+    dx::Ref<dx::SceneObject> testoSelect;     // prompt shown in select mode
+    dx::Ref<dx::SceneObject> iconaFree;
+    dx::Ref<dx::SceneObject> iconaFreeConferma;
+    dx::Ref<dx::Button> confermaSetting;  // closes the settings panel
+    dx::Ref<dx::Button> confermaPose;     // closes the poses panel
+    dx::Ref<dx::SceneObject> colliderSlider;
+    dx::Ref<dx::SceneObject> menuLuci;
+    dx::Ref<dx::SceneObject> menuSetting;
+    dx::Ref<dx::SceneObject> menuFx;
+    dx::Ref<dx::SceneObject> menuOggetto;
+    dx::Ref<dx::SceneObject> menuSettingStart;  // off-screen marker of settings and its sub-panels
+    dx::Ref<dx::SceneObject> menuSettingFine;   // on-screen marker of the same
+    dx::Ref<dx::SceneObject> menuPose;
+    dx::Ref<dx::SceneObject> menuPoseStart;
+    dx::Ref<dx::SceneObject> menuPoseFine;
+    dx::Ref<dx::SceneObject> menuSalvataggio;
+    dx::Ref<dx::SceneObject> menuSalvataggioStart;  // also the load panel's markers
+    dx::Ref<dx::SceneObject> menuSalvataggioFine;
+    dx::Ref<dx::SceneObject> menuCarica;
+    dx::Ref<dx::SceneObject> canvasVera;  // the UI canvas: hidden while capturing
+    dx::Ref<dx::SceneObject> scatto;      // flash overlay (ScattoFX)
+    dx::Ref<dx::SceneObject> creditMenu;
+    dx::Ref<dx::SceneObject> interceptor;    // keeps touches off the scene while capturing
+    dx::Ref<dx::SceneObject> screenSalvato;  // "saved" notice
+
+    // Buttons: non-interactable at once, then scale to 0 (ease-out quad) / interactable, scale to 1
+    // (ease-in quad). `obj` must carry a button; without one only the scale tween runs (logged).
+    void Scompari(dx::SceneObject* obj);
+    void Appari(dx::SceneObject* obj);
+
+    void EntraMenuSetting();
+    void EsciMenuSetting();
+    void EntraMenuLuci();
+    void EntraMenuFx();
+    void EsciMenuFx();
+    void EntraMenuOggetto();
+    void EsciMenuOggetto();
+    void EntraMenuPose();
+    void EsciMenuPose();
+    void EntraMenuSalvataggio();
+    void EsciMenuSalvataggio();
+    void EntraMenuCarica();
+    void EsciMenuCarica();
+    void EntraCredit();
+    void EsciCredit();
+
+    void DisattivaMenuSetting();
+    void DisattivaMenuLuci();
+    void DisattivaMenuFx();
+    void DisattivaMenuOggetto();
+    void DisattivaMenuPose();
+    void DisattivaMenuSalvataggio();
+    void DisattivaMenuCarica();
+
+    void MenuFreePose();
+    void TogliMenuFreePose();
+    void MenuLucchetto();
+    void TogliMenuLucchetto();
+
+    void OnPortrait();
+    void OnLandscape();
+    void CheckOrientation();
+
+    // Capture: hide the UI, capture at the end of the first frame after 0.1 s, UI back at 0.4 s.
+    void CatturaImmagine();
+    void Scatta();
+    void RimettiTutto();
+
+    void Start() override;
+
+  private:
+    enum class Ease { OutQuad, InQuad, InSine };
+    // Slides `panel` to where `marker` stands now; `off` runs when the slide ends.
+    void Sposta(const dx::Ref<dx::SceneObject>& panel, const dx::Ref<dx::SceneObject>& marker, Ease ease,
+                void (Interfaccia::*off)());
+    void Scala(dx::SceneObject* obj, float to, Ease ease);
+    void Attiva(const dx::Ref<dx::SceneObject>& obj, bool on, const char* field);
+    void NascondiPrincipali(bool lock, bool select);
+    void MostraPrincipali(bool lock, bool select);
+    dx::SceneObject* Oggetto(const dx::Ref<dx::Button>& b) const;
+    void Manca(const char* field);
+    dx::Routine TakeScreenshotAndSave();
+
+    std::set<std::string> warned_;  // fields already reported missing
+};
