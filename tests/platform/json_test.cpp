@@ -21,9 +21,8 @@ TEST(Json, DumpIsCompactOrderedAndShortest) {
     j["flag"] = true;
     j["neg"] = -7;
     j["v"] = {{"x", 1.5f}, {"y", -0.3f}, {"z", 1e-8f}};
-    EXPECT_EQ(json::Dump(j),
-              R"({"b":0.1,"a":[1,2],"whole":2.0,"s":"x\"y","flag":true,"neg":-7,)"
-              R"("v":{"x":1.5,"y":-0.3,"z":1e-08}})");
+    EXPECT_EQ(json::Dump(j), R"({"b":0.1,"a":[1,2],"whole":2.0,"s":"x\"y","flag":true,"neg":-7,)"
+                             R"("v":{"x":1.5,"y":-0.3,"z":1e-08}})");
 }
 
 TEST(Json, FloatsReadBackBitExact) {
