@@ -68,7 +68,8 @@ struct Punto {
 };
 DX_REFLECT_BEGIN(Punto, void)
 DX_FIELD(x)
-DX_FIELD(nome) DX_REFLECT_END()
+DX_FIELD(nome)
+DX_REFLECT_END()
 
     TEST(VeskoPacchetto, RoundTrips) {
     const std::string testo = VF::ConvertiInStringa("k", 5);

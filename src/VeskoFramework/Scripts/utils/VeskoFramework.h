@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <sstream>
@@ -559,6 +560,65 @@ class VeskoFramework {
     static Vector3 RGBToHSV(Color colore);
     static Color HSVToRGB(float h, float s, float v, float alfa = 1.0f);
 
+    // ---- reflection messages and conditions ----------------------------------------------------
+    // A reflected instance: any pointer or Ref to a reflected class, an ObjectPtr, or none.
+    struct Istanza {
+        dx::ObjectPtr ptr;
+        Istanza() = default;
+        Istanza(std::nullptr_t) {}                   // NOLINT
+        Istanza(const dx::ObjectPtr& p) : ptr(p) {}  // NOLINT
+        template <class O>
+        requires dx::HasStaticType<std::remove_cv_t<O>>::value Istanza(O* o)
+            : ptr(dx::detail::MakeObjectPtr(const_cast<std::remove_cv_t<O>*>(o))) {}  // NOLINT
+        template <class O>
+        Istanza(const dx::Ref<O>& r) : Istanza(r.get()) {}  // NOLINT
+        explicit operator bool() const { return ptr.ptr != nullptr && ptr.type != nullptr; }
+    };
+
+    // The value named by a member path, read from `destinatario`: "campo", "campo.sottocampo.metodo",
+    // or "Tipo.campo" to start from the first loaded instance of a reflected type in the open scenes.
+    // Members are the fields and parameterless operations a class reflects, on its type or its direct
+    // base. Failures log the "SendMessage: ..." warnings and give none.
+    static dx::Value SendMessage(std::string_view nomeEvento, Istanza destinatario = {});
+    template <class T>
+    static T SendMessage(std::string_view nomeEvento, Istanza destinatario = {}) {
+        auto v = LeggiPercorso(nomeEvento, destinatario);
+        return v ? ConvertiGeneric<T>(*v, nomeEvento) : T{};
+    }
+    // Member `nomeCampo` of `oggetto`, looked up on `tipo` and then on its direct base.
+    static dx::Value PrendiValore(const dx::TypeInfo* tipo, std::string_view nomeCampo, Istanza oggetto);
+    template <class T>
+    static T PrendiValore(const dx::TypeInfo* tipo, std::string_view nomeCampo, Istanza oggetto) {
+        auto v = LeggiMembro(tipo, nomeCampo, oggetto);
+        return v ? ConvertiGeneric<T>(*v, nomeCampo) : T{};
+    }
+    // Identity, numeric and text conversions (and references to reflected classes). A failure logs
+    // "Send Message: gameObject non convertito! " or "Send Message: valore di ritorno errato! " with
+    // the name, and gives T's default.
+    template <class T>
+    static T ConvertiGeneric(const dx::Value& valore, std::string_view nomeCampo) {
+        if constexpr (std::is_same_v<T, dx::Value>) {
+            return valore;
+        } else {
+            T out{};
+            if (!std::holds_alternative<std::monostate>(valore) && dx::FromValue(valore, out)) return out;
+            AvvisoConversioneFallita(valore, nomeCampo);
+            return T{};
+        }
+    }
+    // The condition language: member paths, "!" negation, comparisons (== != < <= > >=) against
+    // numbers, quoted texts, enumeration value names or other paths, joined by && and || (also & and |)
+    // and folded strictly left to right. Malformed text (unbalanced quotes, dangling operators) is
+    // false with a warning.
+    static bool ControllaCondizione(std::string_view condizione, Istanza oggetto);
+    static bool ControllaCondizioneSingola(std::string_view condizione, Istanza oggetto);
+    static bool ComparazioneLogica(bool valoreUno, bool valoreDue, OperatoreLogico operatoreLogico);
+    static bool InvertiBooleana(bool variabile, bool devoInvertirla);
+    // none: false; bool: itself; numbers: not zero; text: not empty; anything else: true.
+    static bool ConvertiInBooleana(const dx::Value& var);
+    // "==" / "!=" by value for any type; ordering only for two ints or two floating values.
+    static bool Comparazione(const dx::Value& a, const dx::Value& b, std::string_view operatore);
+
     // ---- platform ------------------------------------------------------------------------------
     // The platform this program was built for.
     static bool IsAndroid();
@@ -566,6 +626,12 @@ class VeskoFramework {
     static bool IsEditor();
     static bool IsChinese(int lingua);
     static void SetDebugAttivo(bool val);
+
+  private:
+    static std::optional<dx::Value> LeggiPercorso(std::string_view nome, Istanza destinatario);
+    static std::optional<dx::Value> LeggiMembro(const dx::TypeInfo* tipo, std::string_view nome,
+                                                Istanza oggetto);
+    static void AvvisoConversioneFallita(const dx::Value& valore, std::string_view nomeCampo);
 };
 
 #include "VeskoFramework/Scripts/utils/VeskoFrameworkPacchetto.inl"
