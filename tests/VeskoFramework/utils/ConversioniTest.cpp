@@ -71,7 +71,7 @@ DX_FIELD(x)
 DX_FIELD(nome)
 DX_REFLECT_END()
 
-    TEST(VeskoPacchetto, RoundTrips) {
+TEST(VeskoPacchetto, RoundTrips) {
     const std::string testo = VF::ConvertiInStringa("k", 5);
     EXPECT_EQ(testo, R"({"chiave":"k","valore":5})");
     EXPECT_EQ(VF::ConvertiInOggetto<int>(testo), 5);

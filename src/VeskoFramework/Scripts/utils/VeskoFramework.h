@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -39,9 +40,12 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
 #include "platform/math/Math.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/SceneObject.h"
 
 class Box;
 class Sfera;
+class CaricatoreSceneAsync;
 
 namespace vesko_detail {
 
@@ -93,6 +97,34 @@ std::string TestoDi(const T& v) {
     } else {
         return "<elemento>";
     }
+}
+
+// The node and the scene object behind a node, a scene object, a component or a handle to one.
+inline dx::SceneNode* NodoDi(dx::SceneNode* n) {
+    return n;
+}
+inline dx::SceneNode* NodoDi(dx::SceneObject* o) {
+    return o ? &o->node() : nullptr;
+}
+inline dx::SceneNode* NodoDi(const dx::Component* c) {
+    return c ? &c->node() : nullptr;
+}
+template <class T>
+dx::SceneNode* NodoDi(const dx::Ref<T>& r) {
+    return NodoDi(r.get());
+}
+inline dx::SceneObject* OggettoDi(dx::SceneNode* n) {
+    return n ? &n->object() : nullptr;
+}
+inline dx::SceneObject* OggettoDi(dx::SceneObject* o) {
+    return o;
+}
+inline dx::SceneObject* OggettoDi(const dx::Component* c) {
+    return c ? &c->object() : nullptr;
+}
+template <class T>
+dx::SceneObject* OggettoDi(const dx::Ref<T>& r) {
+    return OggettoDi(r.get());
 }
 
 // A C# style comparison returns an int (< 0, 0, > 0); a C++ one returns "a before b".
@@ -371,6 +403,51 @@ class VeskoFramework {
         for (const auto& e : array) dx::Log::Info(vesko_detail::TestoDi(e));
     }
 
+    // ---- scene helpers over arrays (elements: nodes, scene objects, components or handles) -------
+    // World positions in order; a missing element gives (0, 0, 0).
+    template <std::ranges::input_range R>
+    static std::vector<Vector3> ConvertiInVector3(const R& nodi) {
+        std::vector<Vector3> out;
+        for (const auto& e : nodi) {
+            dx::SceneNode* n = vesko_detail::NodoDi(e);
+            out.push_back(n ? n->position() : Vector3{});
+        }
+        return out;
+    }
+    template <std::ranges::input_range R>
+    static std::vector<dx::SceneObject*> ConvertiInOggettiScena(const R& nodi) {
+        std::vector<dx::SceneObject*> out;
+        for (const auto& e : nodi) out.push_back(vesko_detail::OggettoDi(e));
+        return out;
+    }
+    template <std::ranges::input_range R>
+    static std::vector<dx::SceneNode*> ConvertiInNodi(const R& oggetti) {
+        std::vector<dx::SceneNode*> out;
+        for (const auto& e : oggetti) out.push_back(vesko_detail::NodoDi(e));
+        return out;
+    }
+    // The scene object nearest to `posizione` (the earlier one on ties); missing elements are skipped.
+    // An empty list logs "TROVA PIU VICINO: hai passato un array vuoto" and gives none.
+    template <std::ranges::input_range R>
+    static dx::SceneObject* TrovaPiuVicino(Vector3 posizione, const R& lista) {
+        if (std::ranges::empty(lista)) {
+            dx::Log::Info("TROVA PIU VICINO: hai passato un array vuoto");
+            return nullptr;
+        }
+        dx::SceneObject* migliore = nullptr;
+        float distanza = 0;
+        for (const auto& e : lista) {
+            dx::SceneObject* o = vesko_detail::OggettoDi(e);
+            if (!o) continue;
+            const float d = (o->node().position() - posizione).sqrMagnitude();
+            if (!migliore || d < distanza) {
+                migliore = o;
+                distanza = d;
+            }
+        }
+        return migliore;
+    }
+
     // ---- random values -------------------------------------------------------------------------
     static float Random(Vector2 intervallo);             // [x, y]
     static int RandomIntero(Vector2Int intervallo);      // [x, y)
@@ -619,6 +696,58 @@ class VeskoFramework {
     // "==" / "!=" by value for any type; ordering only for two ints or two floating values.
     static bool Comparazione(const dx::Value& a, const dx::Value& b, std::string_view operatore);
 
+    // ---- scene objects, nodes and scenes --------------------------------------------------------
+    static void SetActiveSeNecessario(dx::SceneObject* oggettoScena, bool active);
+    // Destroys (at the end of the frame) the object of every direct child, last child first.
+    static void DestroyChildren(dx::SceneNode* nodoScena);
+    static void DestroyChildren(dx::SceneObject* oggettoScena);
+    // Destroys the object of every element, last first; then empties a growable list when asked.
+    template <class R>
+    static void DistruggiOggettiLista(R& lista, bool clearLista) {
+        std::vector<dx::SceneObject*> oggetti = ConvertiInOggettiScena(lista);
+        for (auto it = oggetti.rbegin(); it != oggetti.rend(); ++it)
+            if (*it) dx::Destroy(*it);
+        if constexpr (requires { lista.clear(); }) {
+            if (clearLista) lista.clear();
+        }
+    }
+    static void Destroy(dx::SceneObject* oggettoScena);
+    static std::vector<dx::SceneNode*> PrendiChildren(const dx::SceneNode* nodoScena);
+    static std::vector<dx::SceneNode*> PrendiChildrenExtension(const dx::SceneNode* nodoScena);
+    static std::vector<dx::SceneNode*> PrendiChildrenList(const dx::SceneNode* nodoScena);
+    static std::vector<dx::SceneNode*> PrendiChildrenListExtension(const dx::SceneNode* nodoScena);
+    // Each element's own component of type T, or nullptr, same length and order.
+    template <class T, std::ranges::input_range R>
+    static std::vector<T*> GetComponentInArray(const R& arraySorgente) {
+        std::vector<T*> out;
+        for (const auto& e : arraySorgente) {
+            dx::SceneObject* o = vesko_detail::OggettoDi(e);
+            out.push_back(o ? o->GetComponent<T>() : nullptr);
+        }
+        return out;
+    }
+    // Every component of type T in every loaded scene, inactive ones included: scene by scene, root by
+    // root, each root with its descendants depth-first.
+    template <class T>
+    static std::vector<T*> FindObjectsOfTypeAll() {
+        std::vector<T*> out;
+        PerOgniOggettoCaricato([&](dx::SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    // Runs `funzione` after that many frames on a routine of `chiamante` (which it stops with); at
+    // once, inside the call, for 0 or less.
+    static void InvokeNextFrame(dx::Behaviour* chiamante, std::function<void()> funzione,
+                                int numeroFrameDaAspettare);
+    static void CaricaScena(const std::string& nomeScena, bool additiva);
+    static void UnloadScena(const std::string& nomeScena);
+    // The loader runs on `chiamante`; none (with a warning) when no engine is running.
+    static std::shared_ptr<CaricatoreSceneAsync> CaricaScenaAsync(
+        const std::string& nomeScena, dx::Behaviour* chiamante, bool attivaScenaAlCompletamento,
+        bool additiva, std::function<void()> callbackOnCaricata, std::function<void(float)> callbackOnUpdate);
+    static const std::string& percorsoFramework();
+
     // ---- platform ------------------------------------------------------------------------------
     // The platform this program was built for.
     static bool IsAndroid();
@@ -628,6 +757,7 @@ class VeskoFramework {
     static void SetDebugAttivo(bool val);
 
   private:
+    static void PerOgniOggettoCaricato(const std::function<void(dx::SceneObject&)>& fn);
     static std::optional<dx::Value> LeggiPercorso(std::string_view nome, Istanza destinatario);
     static std::optional<dx::Value> LeggiMembro(const dx::TypeInfo* tipo, std::string_view nome,
                                                 Istanza oggetto);
