@@ -1,0 +1,49 @@
+#pragma once
+// The hand's rig: one skeleton shared by every hand model. Bones are scene nodes in the wrist's space,
+// authored in the relaxed pose, so that the posing behaviour reads that pose at start-up.
+//
+// Every phalanx extends along its local +Y; a positive angle about its local X bends it towards the
+// palm (local +Z), a positive angle about local Z spreads a proximal phalanx towards the thumb. The
+// thumb's first node is its metacarpal (two degrees of freedom), extending along its local +X; its
+// local Euler angles are (-17.685, bend, spread) like the posing table, and a fixed frame at its end
+// turns the thumb's phalanges back to the +Y convention. Units: 1 = 20 cm of a real hand (a hand is ~0.95
+// long).
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace dexilo::content {
+
+enum class Dito { Indice = 0, Medio, Anulare, Mignolo, Pollice };
+inline constexpr std::array<const char*, 5> kNomiDita = {"Indice", "Medio", "Anulare", "Mignolo", "Pollice"};
+inline constexpr std::array<const char*, 3> kNomiFalangi = {"Falange", "Falangina", "Falangetta"};
+
+struct HandBone {
+    std::string name;
+    int parent = -1;  // index into HandRig::bones, -1 for the root (the wrist)
+    dx::Vector3 localPosition;
+    dx::Vector3 localEuler;  // degrees, scene convention
+    float length = 0;        // phalanges: distance to the next joint
+    float radius = 0;        // phalanges: flesh radius at the joint
+    bool skinned = true;     // carries skin weights (the fixed metacarpal frames do not)
+    bool alongX = false;     // the bone extends along local +X (the thumb's metacarpal), else +Y
+};
+
+struct HandRig {
+    std::vector<HandBone> bones;
+    int Find(std::string_view name) const;
+    // Node names of the posed phalanges, e.g. "falangeIndice", "falanginaPollice".
+    static std::string PhalanxName(int finger, int phalanx);
+    // Bone-to-wrist matrices in the authored pose.
+    std::vector<dx::Matrix4x4> BindWorld() const;
+};
+
+// The twenty relaxed-pose angles in joint-table order (the rig is authored in this pose).
+const std::array<float, 20>& RelaxedAngles();
+// The one shared rig.
+const HandRig& SharedRig();
+
+}  // namespace dexilo::content
