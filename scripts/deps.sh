@@ -7,6 +7,7 @@ PKGS=(build-essential cmake pkg-config clang-14 libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core fonts-font-awesome
   nlohmann-json3-dev libcurl4-openssl-dev ca-certificates libpng-dev libjpeg-dev
   libglm-dev libmeshoptimizer-dev
+  libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
 missing=()
 for p in "${PKGS[@]}"; do
