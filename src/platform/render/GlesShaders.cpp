@@ -361,12 +361,12 @@ float Noise(vec2 p) {
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 
-// Paper: soft cloudy fibre plus fine tooth, about 1 +- 0.08.
+// Paper: soft cloudy fibre plus fine tooth, about 0.86 to 1.03.
 float PaperTexture(vec2 px) {
     float cloud = Noise(px / 90.0) * 0.5 + Noise(px / 31.0) * 0.3;
-    float fibre = Noise(vec2(px.x / 9.0, px.y / 2.2)) * 0.15;
-    float tooth = Hash(floor(px)) * 0.2;
-    return 0.93 + (cloud + fibre + tooth) * 0.1;
+    float fibre = Noise(vec2(px.x / 9.0, px.y / 2.2)) * 0.35 + Noise(vec2(px.x / 2.5, px.y / 14.0)) * 0.25;
+    float tooth = Hash(floor(px / 1.5)) * 0.3;
+    return 0.86 + (cloud + fibre + tooth) * 0.1;
 }
 
 // The picture scales with the screen: strokes and dots are sized against a 720-pixel-high frame.

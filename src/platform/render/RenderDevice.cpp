@@ -7,9 +7,10 @@ namespace dx {
 
 namespace {
 // Live devices, newest last; destruction in any order keeps the list right.
+// Never destroyed: meshes cached in statics may ask for it while the program exits.
 std::vector<RenderDevice*>& Live() {
-    static std::vector<RenderDevice*> live;
-    return live;
+    static auto* live = new std::vector<RenderDevice*>();
+    return *live;
 }
 std::uint64_t g_nextSerial = 1;
 }  // namespace

@@ -38,7 +38,7 @@ class GpuTest : public ::testing::Test {
         return path;
     }
 
-    static constexpr int kW = 160, kH = 120;
+    static constexpr int kW = 320, kH = 240;
     std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<GlesDevice> device;
 };

@@ -1,0 +1,133 @@
+#include "platform/render/FrameRenderer.h"
+
+#include <algorithm>
+
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Light.h"
+#include "platform/render/ScreenFilter.h"
+#include "platform/scene/Engine.h"
+
+namespace dx {
+
+namespace {
+std::vector<FrameRenderer*>& Live() {
+    static auto* live = new std::vector<FrameRenderer*>();
+    return *live;
+}
+
+// Calls `fn` on the active, enabled behaviours of the camera's object; the list is copied first
+// because a hook may add or remove components.
+template <class Fn>
+void ForCameraBehaviours(Camera& cam, Fn&& fn) {
+    std::vector<Ref<Behaviour>> list;
+    for (Behaviour* b : cam.object().GetComponents<Behaviour>()) list.emplace_back(b);
+    for (auto& b : list)
+        if (b && b->isActiveAndEnabled()) fn(*b);
+}
+}  // namespace
+
+FrameRenderer::FrameRenderer(Engine& engine, RenderDevice& device, GraphicsContext* context)
+    : engine_(engine), device_(device), context_(context) {
+    hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+    Live().push_back(this);
+}
+
+FrameRenderer::~FrameRenderer() {
+    engine_.RemoveHook(hook_);
+    std::erase(Live(), this);
+}
+
+FrameRenderer* FrameRenderer::Current() {
+    return Live().empty() ? nullptr : Live().back();
+}
+
+int FrameRenderer::AddUiPainter(std::function<void(UiBatch&)> painter) {
+    painters_.emplace_back(nextPainter_, std::move(painter));
+    return nextPainter_++;
+}
+
+void FrameRenderer::RemoveUiPainter(int id) {
+    std::erase_if(painters_, [id](const auto& p) { return p.first == id; });
+}
+
+void FrameRenderer::RenderFrame() {
+    int w = context_ ? context_->width() : Screen::width();
+    int h = context_ ? context_->height() : Screen::height();
+    if (w > 0 && h > 0) Screen::SetSize(w, h);
+    if (!device_.BeginFrame(w, h)) return;
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine_.FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    lights_.clear();
+    for (Light* l : engine_.FindObjectsOfType<Light>())
+        if (l->isActiveAndEnabled()) lights_.push_back(l->Describe());
+
+    std::vector<Ref<Renderer>> renderers;
+    for (Renderer* r : engine_.FindObjectsOfType<Renderer>())
+        if (r->isActiveAndEnabled()) renderers.emplace_back(r);
+
+    FilterSettings filters;
+    for (Camera* cam : cameras) {
+        Ref<Camera> alive(cam);
+        ForCameraBehaviours(*cam, [](Behaviour& b) { b.OnPreCull(); });
+        if (!alive || !cam->isActiveAndEnabled()) continue;
+
+        queue_.Clear();
+        ViewDesc view;
+        view.worldToCamera = cam->worldToCameraMatrix();
+        view.projection = cam->projectionMatrix();
+        view.position = cam->node().position();
+        view.viewport = cam->pixelRect();
+        view.nearClip = cam->nearClipPlane;
+        view.farClip = cam->farClipPlane;
+        view.orthographic = cam->orthographic;
+        view.background = cam->backgroundColor;
+        view.ambient = RenderSettings::ambientLight();
+        view.clearColor = cam->clearFlags == CameraClearFlags::SolidColor;
+        view.clearDepth = cam->clearFlags != CameraClearFlags::Nothing;
+        queue_.cameraPosition = view.position;
+        queue_.cameraForward = cam->node().forward();
+        queue_.cameraOrthographic = cam->orthographic;
+        for (auto& r : renderers)
+            if (r && (cam->cullingMask & (1 << r->object().layer()))) r->Collect(queue_);
+
+        ForCameraBehaviours(*cam, [](Behaviour& b) { b.OnPreRender(); });
+        view.invertCulling = Graphics::invertCulling();
+        device_.DrawView(view, queue_.items, lights_);
+        ForCameraBehaviours(*cam, [](Behaviour& b) { b.OnPostRender(); });
+
+        if (!alive) continue;
+        for (ScreenFilter* f : cam->object().GetComponents<ScreenFilter>()) {
+            if (!f->isActiveAndEnabled() || f->kind == FilterKind::Count) continue;
+            filters.Set(f->kind, true);
+            if (f->kind == FilterKind::Fisheye) filters.fisheyeAmount = f->amount;
+            if (f->kind == FilterKind::Crease) filters.creaseStrength = f->amount;
+        }
+    }
+    queue_.Clear();
+    device_.ApplyFilters(filters);
+    if (drawUi && !painters_.empty()) {
+        ui_.Clear();
+        // Copied: a painter may add or remove painters.
+        auto painters = painters_;
+        for (auto& [id, fn] : painters)
+            if (fn) fn(ui_);
+        device_.DrawUi(ui_);
+        ui_.Clear();
+    }
+    device_.EndFrame();
+    ++frames_;
+}
+
+Image FrameRenderer::Capture(bool includeUi) {
+    return device_.ReadFrame(includeUi);
+}
+
+}  // namespace dx
