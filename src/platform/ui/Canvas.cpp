@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include "platform/core/Log.h"
 
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Graphic.h"
 
@@ -12,14 +12,31 @@ namespace dx {
 
 DX_REFLECT_BEGIN(Canvas, Behaviour)
 DX_FIELD(sortingOrder)
-DX_FIELD(overrideSorting) DX_METHOD(scaleFactor) DX_REFLECT_END() DX_REFLECT_BEGIN(CanvasScaler, Component)
-    DX_FIELD(scaleFactor) DX_FIELD(referenceResolution) DX_FIELD(matchWidthOrHeight)
-        DX_FIELD(fallbackScreenDpi) DX_FIELD(defaultDpi) DX_METHOD(SetReferenceResolution) DX_REFLECT_END()
-            DX_REFLECT_BEGIN(CanvasGroup, Component) DX_FIELD(interactable) DX_FIELD(blocksRaycasts)
-                DX_FIELD(ignoreParentGroups) DX_METHOD(alpha) DX_METHOD(SetAlpha) DX_REFLECT_END()
-                    DX_REFLECT_BEGIN(RectMask, Component) DX_REFLECT_END()
+DX_FIELD(overrideSorting)
+DX_METHOD(scaleFactor)
+DX_REFLECT_END()
 
-                        void Canvas::Awake() {
+DX_REFLECT_BEGIN(CanvasScaler, Component)
+DX_FIELD(scaleFactor)
+DX_FIELD(referenceResolution)
+DX_FIELD(matchWidthOrHeight)
+DX_FIELD(fallbackScreenDpi)
+DX_FIELD(defaultDpi)
+DX_METHOD(SetReferenceResolution)
+DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(CanvasGroup, Component)
+DX_FIELD(interactable)
+DX_FIELD(blocksRaycasts)
+DX_FIELD(ignoreParentGroups)
+DX_METHOD(alpha)
+DX_METHOD(SetAlpha)
+DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(RectMask, Component)
+DX_REFLECT_END()
+
+void Canvas::Awake() {
     RectOf(object());
 }
 

@@ -10,15 +10,27 @@ namespace dx {
 
 DX_REFLECT_BEGIN(Dropdown, Selectable)
 DX_FIELD(captionText)
-DX_FIELD(itemHeight) DX_METHOD(value) DX_METHOD(SetValue) DX_METHOD(SetValueWithoutNotify) DX_METHOD(Show)
-    DX_METHOD(Hide) DX_METHOD(isExpanded) DX_METHOD(RefreshShownValue) DX_REFLECT_END()
-        DX_REFLECT_BEGIN(DropdownItem, Selectable) DX_FIELD(index) DX_REFLECT_END()
-            DX_REFLECT_BEGIN(DropdownBlocker, Behaviour) DX_REFLECT_END()
+DX_FIELD(itemHeight)
+DX_METHOD(value)
+DX_METHOD(SetValue)
+DX_METHOD(SetValueWithoutNotify)
+DX_METHOD(Show)
+DX_METHOD(Hide)
+DX_METHOD(isExpanded)
+DX_METHOD(RefreshShownValue)
+DX_REFLECT_END()
 
-                namespace {
-    // Layers of an open list: above every ordinary canvas.
-    constexpr int kBlockerOrder = 30000;
-    constexpr int kListOrder = 30001;
+DX_REFLECT_BEGIN(DropdownItem, Selectable)
+DX_FIELD(index)
+DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(DropdownBlocker, Behaviour)
+DX_REFLECT_END()
+
+namespace {
+// Layers of an open list: above every ordinary canvas.
+constexpr int kBlockerOrder = 30000;
+constexpr int kListOrder = 30001;
 }  // namespace
 
 int Dropdown::Clamp(int v) const {
@@ -87,7 +99,7 @@ void Dropdown::Show() {
     bc->overrideSorting = true;
     bc->sortingOrder = kBlockerOrder;
     RectOf(*blocker)->Stretch(0);
-    blocker->AddComponent<Image>()->SetColor(Color::clear());
+    blocker->AddComponent<UiImage>()->SetColor(Color::clear());
     blocker->AddComponent<DropdownBlocker>()->owner = this;
     blocker_ = blocker;
 
@@ -108,14 +120,14 @@ void Dropdown::Show() {
     lr->SetPivot({0.5f, down ? 1.0f : 0.0f});
     lr->SetSizeDelta({0, listHeight});
     lr->SetAnchoredPosition({0, down ? -4.0f : 4.0f});
-    auto* bg = list->AddComponent<Image>();
+    auto* bg = list->AddComponent<UiImage>();
     bg->SetColor(listColor);
     bg->cornerRadius = theme.radius;
     list_ = list;
 
     for (std::size_t i = 0; i < options.size(); ++i) {
         const int index = int(i);
-        Image* row =
+        UiImage* row =
             UiFactory::CreateImage(list, "Item " + std::to_string(i) + ": " + options[i].text, {0, h},
                                    index == value_ ? itemSelectedColor : itemColor, theme.radius * 0.6f);
         UIRect* rr = RectOf(row->object());

@@ -1,23 +1,45 @@
 #include "platform/ui/Graphic.h"
 
 #include <cmath>
-#include "platform/core/Log.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 
 namespace dx {
 
 DX_REFLECT_BEGIN(Graphic, Behaviour)
 DX_FIELD(raycastTarget)
-DX_METHOD(color) DX_METHOD(SetColor) DX_REFLECT_END() DX_REFLECT_BEGIN(Image, Graphic) DX_FIELD(cornerRadius)
-    DX_FIELD(borderWidth) DX_FIELD(preserveAspect) DX_REFLECT_END() DX_REFLECT_BEGIN(TextBase, Graphic)
-        DX_FIELD(fontStyle) DX_FIELD(alignment) DX_FIELD(horizontalOverflow) DX_FIELD(verticalOverflow)
-            DX_FIELD(lineSpacing) DX_FIELD(fontFamily) DX_METHOD(text) DX_METHOD(SetText) DX_METHOD(fontSize)
-                DX_METHOD(SetFontSize) DX_REFLECT_END() DX_REFLECT_BEGIN(Text, TextBase)
-                    DX_FIELD(supportRichText) DX_REFLECT_END() DX_REFLECT_BEGIN(RichText, TextBase)
-                        DX_REFLECT_END()
+DX_METHOD(color)
+DX_METHOD(SetColor)
+DX_REFLECT_END()
 
-                            Canvas* Graphic::canvas() const {
+DX_REFLECT_BEGIN(UiImage, Graphic)
+DX_FIELD(cornerRadius)
+DX_FIELD(borderWidth)
+DX_FIELD(preserveAspect)
+DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(TextBase, Graphic)
+DX_FIELD(fontStyle)
+DX_FIELD(alignment)
+DX_FIELD(horizontalOverflow)
+DX_FIELD(verticalOverflow)
+DX_FIELD(lineSpacing)
+DX_FIELD(fontFamily)
+DX_METHOD(text)
+DX_METHOD(SetText)
+DX_METHOD(fontSize)
+DX_METHOD(SetFontSize)
+DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(Text, TextBase)
+DX_FIELD(supportRichText)
+DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(RichText, TextBase)
+DX_REFLECT_END()
+
+Canvas* Graphic::canvas() const {
     return object().GetComponentInParent<Canvas>();
 }
 

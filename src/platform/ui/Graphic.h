@@ -3,7 +3,7 @@
 // text labels. A Graphic needs a Canvas above it to be drawn or hit; its rectangle is the UIRect of
 // its object (added when missing).
 //
-//   auto* img = obj->AddComponent<dx::Image>();
+//   auto* img = obj->AddComponent<dx::UiImage>();
 //   img->SetColor({0.1f, 0.1f, 0.12f, 0.9f});
 //   img->cornerRadius = 16;                  // canvas units
 //   auto* label = child->AddComponent<dx::Text>();
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/math/Math.h"
+#include "platform/render/Font.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/ui/UIRect.h"
@@ -24,6 +25,7 @@ namespace dx {
 
 class Canvas;
 class Texture;
+class UiPainter;
 
 class Graphic : public Behaviour {
     DX_REFLECTED(Graphic)
@@ -45,6 +47,8 @@ class Graphic : public Behaviour {
 
     // Whether a screen point hits this graphic (inside its rectangle and its masks).
     virtual bool HitTest(Vector2 screenPoint) const;
+    // Adds the graphic's drawing to the UI batch (the base draws nothing).
+    virtual void Draw(UiPainter& painter);
 
     void Awake() override { RectOf(object()); }
 
@@ -53,8 +57,8 @@ class Graphic : public Behaviour {
     Color stateTint_ = Color::white();
 };
 
-class Image : public Graphic {
-    DX_REFLECTED(Image)
+class UiImage : public Graphic {
+    DX_REFLECTED(UiImage)
   public:
     const Sprite& sprite() const { return sprite_; }
     void SetSprite(Sprite s) { sprite_ = std::move(s); }
@@ -71,21 +75,12 @@ class Image : public Graphic {
     // Fits a textured picture inside the rectangle keeping its aspect ratio.
     bool preserveAspect = false;
 
+    void Draw(UiPainter& painter) override;
+
   private:
     Sprite sprite_;
 };
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 // Horizontal: wrap long lines at word boundaries or let them run (clipped to the rectangle).
 enum class HorizontalWrap { Wrap, Overflow };
@@ -115,6 +110,13 @@ class TextBase : public Graphic {
 
     // Markup (<b>, <i>, <color=...>, <size=...>) is read when set.
     virtual bool richText() const = 0;
+
+    // Width of the text on one line (no wrapping) and its height wrapped to the rect's width, in
+    // canvas units.
+    float preferredWidth() const;
+    float preferredHeight() const;
+
+    void Draw(UiPainter& painter) override;
 
     // Increments on every change that alters the layout (for cached layouts).
     unsigned version() const { return version_; }

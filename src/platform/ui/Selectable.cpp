@@ -8,10 +8,13 @@ namespace dx {
 
 DX_REFLECT_BEGIN(Selectable, Behaviour)
 DX_FIELD(targetGraphic)
-DX_METHOD(interactable) DX_METHOD(SetInteractable) DX_METHOD(IsInteractable) DX_METHOD(isPressed)
-    DX_REFLECT_END()
+DX_METHOD(interactable)
+DX_METHOD(SetInteractable)
+DX_METHOD(IsInteractable)
+DX_METHOD(isPressed)
+DX_REFLECT_END()
 
-        void Selectable::SetInteractable(bool on) {
+void Selectable::SetInteractable(bool on) {
     interactable_ = on;
     ApplyState();
 }

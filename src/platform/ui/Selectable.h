@@ -30,7 +30,7 @@ class Selectable : public Behaviour, public PointerHandler {
     // Own flag, group fades above and active object together.
     bool IsInteractable() const;
 
-    // The graphic that shows the state (the Image on the same object when not set).
+    // The graphic that shows the state (the graphic on the same object when not set).
     Ref<Graphic> targetGraphic;
     ColorBlock colors;
 

@@ -7,17 +7,27 @@ namespace dx {
 
 DX_REFLECT_BEGIN(Slider, Selectable)
 DX_FIELD(fillRect)
-DX_FIELD(handleRect) DX_METHOD(value) DX_METHOD(SetValue) DX_METHOD(SetValueWithoutNotify) DX_METHOD(minValue)
-    DX_METHOD(maxValue) DX_METHOD(SetMinValue) DX_METHOD(SetMaxValue) DX_METHOD(normalizedValue)
-        DX_METHOD(SetNormalizedValue) DX_METHOD(wholeNumbers) DX_METHOD(SetWholeNumbers) DX_REFLECT_END()
+DX_FIELD(handleRect)
+DX_METHOD(value)
+DX_METHOD(SetValue)
+DX_METHOD(SetValueWithoutNotify)
+DX_METHOD(minValue)
+DX_METHOD(maxValue)
+DX_METHOD(SetMinValue)
+DX_METHOD(SetMaxValue)
+DX_METHOD(normalizedValue)
+DX_METHOD(SetNormalizedValue)
+DX_METHOD(wholeNumbers)
+DX_METHOD(SetWholeNumbers)
+DX_REFLECT_END()
 
-            namespace {
-    bool RejectNaN(float v, const Slider& s, const char* what) {
-        if (!std::isnan(v)) return false;
-        Log::Warning(std::string("Slider: ") + what + " of " + s.object().HierarchyPath() +
-                     " is not a number; ignored");
-        return true;
-    }
+namespace {
+bool RejectNaN(float v, const Slider& s, const char* what) {
+    if (!std::isnan(v)) return false;
+    Log::Warning(std::string("Slider: ") + what + " of " + s.object().HierarchyPath() +
+                 " is not a number; ignored");
+    return true;
+}
 }  // namespace
 
 float Slider::Clamp(float v) const {

@@ -7,19 +7,25 @@ namespace dx {
 
 DX_REFLECT_BEGIN(TextField, Selectable)
 DX_FIELD(characterLimit)
-DX_FIELD(textComponent) DX_FIELD(placeholder) DX_METHOD(text) DX_METHOD(SetText)
-    DX_METHOD(SetTextWithoutNotify) DX_METHOD(isFocused) DX_METHOD(ActivateInputField)
-        DX_METHOD(DeactivateInputField) DX_REFLECT_END()
+DX_FIELD(textComponent)
+DX_FIELD(placeholder)
+DX_METHOD(text)
+DX_METHOD(SetText)
+DX_METHOD(SetTextWithoutNotify)
+DX_METHOD(isFocused)
+DX_METHOD(ActivateInputField)
+DX_METHOD(DeactivateInputField)
+DX_REFLECT_END()
 
-            namespace {
-    struct InputServiceState {
-        TextInputService::Handler handler;
-        bool active = false;
-    };
-    InputServiceState& Service() {
-        static InputServiceState s;
-        return s;
-    }
+namespace {
+struct InputServiceState {
+    TextInputService::Handler handler;
+    bool active = false;
+};
+InputServiceState& Service() {
+    static InputServiceState s;
+    return s;
+}
 }  // namespace
 
 void TextInputService::SetHandler(Handler h) {

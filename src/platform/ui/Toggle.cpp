@@ -4,9 +4,12 @@ namespace dx {
 
 DX_REFLECT_BEGIN(Toggle, Selectable)
 DX_FIELD(graphic)
-DX_METHOD(isOn) DX_METHOD(SetIsOn) DX_METHOD(SetIsOnWithoutNotify) DX_REFLECT_END()
+DX_METHOD(isOn)
+DX_METHOD(SetIsOn)
+DX_METHOD(SetIsOnWithoutNotify)
+DX_REFLECT_END()
 
-    void Toggle::SetIsOn(bool on) {
+void Toggle::SetIsOn(bool on) {
     Set(on, true);
 }
 void Toggle::SetIsOnWithoutNotify(bool on) {

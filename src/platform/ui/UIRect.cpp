@@ -2,25 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include "platform/core/Log.h"
 
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 
 namespace dx {
 
 DX_REFLECT_BEGIN(UIRect, Component)
 DX_METHOD(anchoredPosition)
-DX_METHOD(SetAnchoredPosition) DX_METHOD(SetPivot) DX_METHOD(SetSize) DX_METHOD(SetSizeDelta) DX_METHOD(size)
-    DX_METHOD(worldCenter) DX_REFLECT_END()
+DX_METHOD(SetAnchoredPosition)
+DX_METHOD(SetPivot)
+DX_METHOD(SetSize)
+DX_METHOD(SetSizeDelta)
+DX_METHOD(size)
+DX_METHOD(worldCenter)
+DX_REFLECT_END()
 
-        namespace {
-    float Cross(Vector2 a, Vector2 b) {
-        return a.x * b.y - a.y * b.x;
-    }
-    Vector2 Mul(Vector2 a, Vector2 b) {
-        return {a.x * b.x, a.y * b.y};
-    }
+namespace {
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 }  // namespace
 
 UIRect* RectOf(SceneObject& o) {

@@ -51,15 +51,15 @@ SceneObject* UiFactory::CreateObject(SceneObject* parent, std::string name, Vect
     return o;
 }
 
-Image* UiFactory::CreateImage(SceneObject* parent, std::string name, Vector2 size, Color color,
-                              float radius) {
-    auto* img = CreateObject(parent, std::move(name), size)->AddComponent<Image>();
+UiImage* UiFactory::CreateImage(SceneObject* parent, std::string name, Vector2 size, Color color,
+                                float radius) {
+    auto* img = CreateObject(parent, std::move(name), size)->AddComponent<UiImage>();
     img->SetColor(color);
     img->cornerRadius = radius;
     return img;
 }
 
-Image* UiFactory::CreatePanel(SceneObject* parent, std::string name, Vector2 size) {
+UiImage* UiFactory::CreatePanel(SceneObject* parent, std::string name, Vector2 size) {
     const UiTheme& t = UiTheme::Current();
     return CreateImage(parent, std::move(name), size, t.panel, t.radius * 1.5f);
 }
@@ -85,7 +85,7 @@ Text* UiFactory::CreateIcon(SceneObject* parent, std::string name, char32_t icon
 
 Button* UiFactory::CreateButton(SceneObject* parent, std::string name, std::string label, Vector2 size) {
     const UiTheme& t = UiTheme::Current();
-    Image* bg = CreateImage(parent, std::move(name), size, t.button, t.radius);
+    UiImage* bg = CreateImage(parent, std::move(name), size, t.button, t.radius);
     auto* b = bg->object().AddComponent<Button>();
     b->targetGraphic = bg;
     Text* txt = CreateText(&bg->object(), "Text", std::move(label), size);
@@ -95,7 +95,7 @@ Button* UiFactory::CreateButton(SceneObject* parent, std::string name, std::stri
 
 Button* UiFactory::CreateIconButton(SceneObject* parent, std::string name, char32_t icon, float size) {
     const UiTheme& t = UiTheme::Current();
-    Image* bg = CreateImage(parent, std::move(name), {size, size}, t.button, size * 0.5f);
+    UiImage* bg = CreateImage(parent, std::move(name), {size, size}, t.button, size * 0.5f);
     auto* b = bg->object().AddComponent<Button>();
     b->targetGraphic = bg;
     CreateIcon(&bg->object(), "Icon", icon, size * 0.5f);
@@ -114,17 +114,17 @@ Slider* UiFactory::CreateSlider(SceneObject* parent, std::string name, float min
     const float r = handle * 0.5f;
 
     // The whole widget takes pointers, not only the thin track: fingers are wide.
-    Image* hit = CreateImage(parent, std::move(name), size, Color::clear());
+    UiImage* hit = CreateImage(parent, std::move(name), size, Color::clear());
     SceneObject* root = &hit->object();
     auto* s = root->AddComponent<Slider>();
 
-    Image* bg = CreateImage(root, "Background", size, t.track, 6);
+    UiImage* bg = CreateImage(root, "Background", size, t.track, 6);
     bg->raycastTarget = false;
     Band(RectOf(bg->object()), axis, 12, 0);
 
     SceneObject* fillArea = CreateObject(root, "Fill Area", size);
     Band(RectOf(*fillArea), axis, 12, r);
-    Image* fill = CreateImage(fillArea, "Fill", {0, 0}, t.accent, 6);
+    UiImage* fill = CreateImage(fillArea, "Fill", {0, 0}, t.accent, 6);
     fill->raycastTarget = false;
     UIRect* fr = RectOf(fill->object());
     // The fill reaches back under the rounded start of the track.
@@ -139,7 +139,7 @@ Slider* UiFactory::CreateSlider(SceneObject* parent, std::string name, float min
 
     SceneObject* slideArea = CreateObject(root, "Handle Slide Area", size);
     Band(RectOf(*slideArea), axis, handle, r);
-    Image* knob = CreateImage(slideArea, "Handle", {handle, handle}, t.handle, r);
+    UiImage* knob = CreateImage(slideArea, "Handle", {handle, handle}, t.handle, r);
     UIRect* kr = RectOf(knob->object());
     kr->SetSizeDelta(vertical ? Vector2(0, handle) : Vector2(handle, 0));
 
@@ -157,10 +157,10 @@ Slider* UiFactory::CreateSlider(SceneObject* parent, std::string name, float min
 Toggle* UiFactory::CreateToggle(SceneObject* parent, std::string name, std::string label, bool isOn,
                                 Vector2 size) {
     const UiTheme& t = UiTheme::Current();
-    Image* hit = CreateImage(parent, std::move(name), size, Color::clear());
+    UiImage* hit = CreateImage(parent, std::move(name), size, Color::clear());
     auto* tg = hit->object().AddComponent<Toggle>();
     const float box = std::min(48.0f, size.y);
-    Image* bg = CreateImage(&hit->object(), "Background", {box, box}, t.track, 10);
+    UiImage* bg = CreateImage(&hit->object(), "Background", {box, box}, t.track, 10);
     bg->raycastTarget = false;
     UIRect* br = RectOf(bg->object());
     br->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -181,7 +181,7 @@ Toggle* UiFactory::CreateToggle(SceneObject* parent, std::string name, std::stri
 Dropdown* UiFactory::CreateDropdown(SceneObject* parent, std::string name,
                                     const std::vector<std::string>& options, Vector2 size) {
     const UiTheme& t = UiTheme::Current();
-    Image* bg = CreateImage(parent, std::move(name), size, t.button, t.radius);
+    UiImage* bg = CreateImage(parent, std::move(name), size, t.button, t.radius);
     auto* d = bg->object().AddComponent<Dropdown>();
     d->targetGraphic = bg;
     Text* caption = CreateText(&bg->object(), "Label", "", size, 0, TextAnchor::MiddleLeft);
@@ -202,7 +202,7 @@ Dropdown* UiFactory::CreateDropdown(SceneObject* parent, std::string name,
 TextField* UiFactory::CreateTextField(SceneObject* parent, std::string name, std::string placeholder,
                                       Vector2 size) {
     const UiTheme& t = UiTheme::Current();
-    Image* bg = CreateImage(parent, std::move(name), size, t.field, t.radius * 0.7f);
+    UiImage* bg = CreateImage(parent, std::move(name), size, t.field, t.radius * 0.7f);
     auto* f = bg->object().AddComponent<TextField>();
     f->targetGraphic = bg;
     SceneObject* area = CreateObject(&bg->object(), "Text Area", size);

@@ -43,9 +43,9 @@ struct UiFactory {
     static EventSystem* CreateEventSystem(std::string name = "EventSystem");
     // A bare UI object (UIRect only).
     static SceneObject* CreateObject(SceneObject* parent, std::string name, Vector2 size);
-    static Image* CreateImage(SceneObject* parent, std::string name, Vector2 size, Color color,
-                              float radius = 0);
-    static Image* CreatePanel(SceneObject* parent, std::string name, Vector2 size);
+    static UiImage* CreateImage(SceneObject* parent, std::string name, Vector2 size, Color color,
+                                float radius = 0);
+    static UiImage* CreatePanel(SceneObject* parent, std::string name, Vector2 size);
     static Text* CreateText(SceneObject* parent, std::string name, std::string text, Vector2 size,
                             float fontSize = 0, TextAnchor alignment = TextAnchor::MiddleCenter);
     static Text* CreateIcon(SceneObject* parent, std::string name, char32_t icon, float size);

@@ -204,7 +204,7 @@ TEST_F(Events, InactiveOrZeroScaledWidgetsNeverReceiveInput) {
 }
 
 TEST_F(Events, DragHandlersGetPixelPositionsAfterTheThreshold) {
-    Image* handle = UiFactory::CreateImage(root, "Handle", {100, 100}, Color::white());
+    UiImage* handle = UiFactory::CreateImage(root, "Handle", {100, 100}, Color::white());
     auto* probe = handle->object().AddComponent<DragProbe>();
     Down(1, {360, 640});
     MoveTo(1, {364, 640});  // under the 10 px threshold
@@ -237,7 +237,7 @@ TEST_F(Events, TopmostGraphicTakesThePress) {
 }
 
 TEST_F(Events, MovedPanelsCarryTheirWidgets) {
-    Image* panel = UiFactory::CreatePanel(root, "Panel", {300, 300});
+    UiImage* panel = UiFactory::CreatePanel(root, "Panel", {300, 300});
     Button* btn = UiFactory::CreateButton(&panel->object(), "b", "OK", {100, 60});
     int clicks = 0;
     btn->onClick.AddListener([&] { ++clicks; });

@@ -210,13 +210,13 @@ TEST_F(Widgets, AnchoredWidgetsKeepTheirPlaceWhenTheScreenTurns) {
 }
 
 TEST_F(Widgets, GroupFadeMultipliesAlphaAndCanDisableASubtree) {
-    Image* panel = UiFactory::CreatePanel(root, "Panel", {300, 300});
+    UiImage* panel = UiFactory::CreatePanel(root, "Panel", {300, 300});
     Button* btn = UiFactory::CreateButton(&panel->object(), "b", "OK");
     auto* group = panel->object().AddComponent<CanvasGroup>();
     group->SetAlpha(2);
     EXPECT_FLOAT_EQ(group->alpha(), 1);
     group->SetAlpha(0.5f);
-    auto* img = btn->GetComponent<Image>();
+    auto* img = btn->GetComponent<UiImage>();
     EXPECT_NEAR(img->EffectiveColor().a, 0.5f * img->color().a, 1e-6);
     group->interactable = false;
     EXPECT_FALSE(btn->IsInteractable());
@@ -227,7 +227,7 @@ TEST_F(Widgets, GroupFadeMultipliesAlphaAndCanDisableASubtree) {
 }
 
 TEST_F(Widgets, StretchedRectsFollowTheirParent) {
-    Image* panel = UiFactory::CreatePanel(root, "Panel", {300, 200});
+    UiImage* panel = UiFactory::CreatePanel(root, "Panel", {300, 200});
     SceneObject* inner = UiFactory::CreateObject(&panel->object(), "Inner", {0, 0});
     RectOf(*inner)->Stretch(10);
     EXPECT_EQ(RectOf(*inner)->size(), Vector2(280, 180));
