@@ -1,0 +1,100 @@
+#include "app/Host.h"
+
+#include <filesystem>
+
+#include "content/Scenes.h"
+#include "platform/app/Application.h"
+#include "platform/core/DataDir.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/render/FrameRenderer.h"
+#include "platform/render/GlesDevice.h"
+#include "platform/render/GraphicsContext.h"
+
+namespace dexilo::app {
+
+namespace {
+
+class AppHost final : public Host {
+  public:
+    bool Init(const HostOptions& o, std::string* error) {
+        options_ = o;
+        if (!o.dataDir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(o.dataDir, ec);
+            dx::SetDataDir(o.dataDir);
+        }
+        prefs_ = std::make_unique<dx::Prefs>(dx::DataDir() / dx::Prefs::kFileName);
+        dx::Prefs::SetCurrent(prefs_.get());
+
+        if (o.manualClock)
+            engine_ = std::make_unique<dx::Engine>(std::make_unique<dx::ManualClock>(o.dt));
+        else
+            engine_ = std::make_unique<dx::Engine>(std::make_unique<dx::RealClock>());
+
+        std::string err;
+        auto ctx = dx::OffscreenContext::Create(o.width, o.height, &err);
+        if (!ctx) {
+            if (error) *error = "no offscreen graphics context: " + err;
+            return false;
+        }
+        context_ = std::move(ctx);
+        device_ = dx::GlesDevice::Create(*context_, &err);
+        if (!device_) {
+            if (error) *error = "cannot start the renderer: " + err;
+            return false;
+        }
+        dx::Screen::SetSize(context_->width(), context_->height());
+        frames_ = std::make_unique<dx::FrameRenderer>(*engine_, *device_, context_.get());
+        content::RegisterScenes();
+        if (!dx::SceneManager::LoadScene(content::kMainScene)) {
+            if (error) *error = "the main scene is missing";
+            return false;
+        }
+        return true;
+    }
+
+    ~AppHost() override {
+        // Scenes (and the GPU resources their renderers hold) go before the device.
+        frames_.reset();
+        engine_.reset();
+        device_.reset();
+        context_.reset();
+        if (prefs_) {
+            prefs_->Save();
+            dx::Prefs::SetCurrent(nullptr);
+        }
+    }
+
+    dx::Engine& engine() override { return *engine_; }
+    void Frame() override { engine_->Step(); }
+    bool Capture(dx::Image& out, std::string* error) override {
+        out = frames_->Capture(frames_->drawUi);
+        if (out.empty()) {
+            if (error) *error = "no frame has been drawn";
+            return false;
+        }
+        return true;
+    }
+    int width() const override { return context_->width(); }
+    int height() const override { return context_->height(); }
+    bool running() const override { return !dx::Application::quitRequested(); }
+
+  private:
+    HostOptions options_;
+    std::unique_ptr<dx::Prefs> prefs_;
+    std::unique_ptr<dx::Engine> engine_;
+    std::unique_ptr<dx::GraphicsContext> context_;
+    std::unique_ptr<dx::RenderDevice> device_;
+    std::unique_ptr<dx::FrameRenderer> frames_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateHost(const HostOptions& options, std::string* error) {
+    auto h = std::make_unique<AppHost>();
+    if (!h->Init(options, error)) return nullptr;
+    return h;
+}
+
+}  // namespace dexilo::app

@@ -1,0 +1,29 @@
+#pragma once
+// Scripted sessions (`dexilo play SCRIPT.json`): a JSON script of steps run against a Host on a fixed
+// frame time. Every step goes through the real input path (touch framework, UI event system,
+// widgets) or through reflection, as a UI binding would.
+//
+//   {"size": [1280, 720], "dt": 0.0166667, "orientation": "landscape",
+//    "steps": [{"frames": 90}, {"tap": "ColliderIndiceFalangina"}, {"shot": "out/a.png"}, ...]}
+//
+// Input steps queue their events and run one frame, so a press is seen before its release.
+// A failing step stops the run: RunScript returns false and `error` names the step.
+#include <string>
+
+#include "app/Host.h"
+#include "platform/core/Reflection.h"
+
+namespace dexilo::app {
+
+struct ScriptSettings {
+    int width = 1280, height = 720;
+    double dt = 1.0 / 60.0;
+    std::string orientation;  // "", "landscape" or "portrait"
+};
+
+// Reads the header of a script (size, dt, orientation); false with `error` for malformed text.
+bool ReadScriptSettings(const dx::Json& script, ScriptSettings& out, std::string* error);
+// Runs the steps. Paths in shot and dump are relative to the working directory.
+bool RunScript(Host& host, const dx::Json& script, std::string* error);
+
+}  // namespace dexilo::app

@@ -1,0 +1,54 @@
+#include "content/hand/HandBuilder.h"
+
+#include "platform/physics/Collider.h"
+
+namespace dexilo::content {
+
+dx::SceneObject* HandInstance::bone(std::string_view name) const {
+    for (dx::SceneObject* b : bones)
+        if (b->name() == name) return b;
+    return nullptr;
+}
+
+HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int selectionLayer) {
+    HandInstance h;
+    const HandRig& rig = SharedRig();
+    for (const HandBone& b : rig.bones) {
+        dx::SceneNode* p = b.parent < 0 ? parent : &h.bones[b.parent]->node();
+        dx::SceneObject* o = dx::SceneObject::Create(b.name, p);
+        o->node().SetLocalPosition(b.localPosition);
+        o->node().SetLocalEulerAngles(b.localEuler);
+        h.bones.push_back(o);
+    }
+    dx::SceneObject* wrist = h.bones[0];
+    for (int s = 0; s < kHandStyleCount; ++s) {
+        dx::SceneObject* m = dx::SceneObject::Create("Mano" + std::to_string(s), &wrist->node());
+        auto* r = m->AddComponent<dx::SkinnedMeshRenderer>();
+        r->sharedMesh = HandMesh(HandStyle(s));
+        for (dx::SceneObject* b : h.bones) r->bones.push_back(dx::Ref<dx::SceneObject>(b));
+        r->rootBone = wrist;
+        r->SetSharedMaterial(skin);
+        m->SetActive(s == 0);
+        h.models[std::size_t(s)] = m;
+        h.renderers[std::size_t(s)] = r;
+    }
+    for (const HandCollider& c : HandColliders()) {
+        dx::SceneObject* o = dx::SceneObject::Create(c.name, &h.bones[std::size_t(c.bone)]->node());
+        o->SetLayer(selectionLayer);
+        if (c.box) {
+            auto* box = o->AddComponent<dx::BoxCollider>();
+            box->center = c.center;
+            box->size = c.size;
+        } else {
+            auto* cap = o->AddComponent<dx::CapsuleCollider>();
+            cap->center = c.center;
+            cap->radius = c.radius;
+            cap->height = c.height;
+            cap->direction = c.axis;
+        }
+        h.colliders.push_back(o);
+    }
+    return h;
+}
+
+}  // namespace dexilo::content

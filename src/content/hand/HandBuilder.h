@@ -1,0 +1,26 @@
+#pragma once
+// Puts the shared hand rig into a scene: one scene object per bone (named as the rig), one skinned
+// model per style under the wrist (only one shown at a time), and the selection colliders.
+#include <array>
+#include <vector>
+
+#include "content/hand/HandMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderers.h"
+#include "platform/scene/SceneObject.h"
+
+namespace dexilo::content {
+
+struct HandInstance {
+    std::vector<dx::SceneObject*> bones;                     // in rig order; bones[0] is the wrist "polso"
+    std::array<dx::SceneObject*, kHandStyleCount> models{};  // "Mano0".."Mano3"
+    std::array<dx::SkinnedMeshRenderer*, kHandStyleCount> renderers{};
+    std::vector<dx::SceneObject*> colliders;  // in HandColliders() order
+    dx::SceneObject* bone(std::string_view name) const;
+};
+
+// Builds the rig under `parent`, in the relaxed pose. `skin` is the first material of every model;
+// colliders go on `selectionLayer`.
+HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int selectionLayer);
+
+}  // namespace dexilo::content
