@@ -64,16 +64,29 @@ UiImage* UiFactory::CreatePanel(SceneObject* parent, std::string name, Vector2 s
     return CreateImage(parent, std::move(name), size, t.panel, t.radius * 1.5f);
 }
 
-Text* UiFactory::CreateText(SceneObject* parent, std::string name, std::string text, Vector2 size,
-                            float fontSize, TextAnchor alignment) {
+namespace {
+template <class T>
+T* Label(SceneObject* parent, std::string name, std::string text, Vector2 size, float fontSize,
+         TextAnchor alignment) {
     const UiTheme& t = UiTheme::Current();
-    auto* label = CreateObject(parent, std::move(name), size)->AddComponent<Text>();
+    auto* label = UiFactory::CreateObject(parent, std::move(name), size)->AddComponent<T>();
     label->SetText(std::move(text));
     label->SetFontSize(fontSize > 0 ? fontSize : t.fontSize);
     label->SetColor(t.text);
     label->alignment = alignment;
     label->raycastTarget = false;
     return label;
+}
+}  // namespace
+
+Text* UiFactory::CreateText(SceneObject* parent, std::string name, std::string text, Vector2 size,
+                            float fontSize, TextAnchor alignment) {
+    return Label<Text>(parent, std::move(name), std::move(text), size, fontSize, alignment);
+}
+
+RichText* UiFactory::CreateRichText(SceneObject* parent, std::string name, std::string text, Vector2 size,
+                                    float fontSize, TextAnchor alignment) {
+    return Label<RichText>(parent, std::move(name), std::move(text), size, fontSize, alignment);
 }
 
 Text* UiFactory::CreateIcon(SceneObject* parent, std::string name, char32_t icon, float size) {

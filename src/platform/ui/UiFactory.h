@@ -48,6 +48,9 @@ struct UiFactory {
     static UiImage* CreatePanel(SceneObject* parent, std::string name, Vector2 size);
     static Text* CreateText(SceneObject* parent, std::string name, std::string text, Vector2 size,
                             float fontSize = 0, TextAnchor alignment = TextAnchor::MiddleCenter);
+    // A label that reads markup (<b>, <i>, <color=...>, <size=...>).
+    static RichText* CreateRichText(SceneObject* parent, std::string name, std::string text, Vector2 size,
+                                    float fontSize = 0, TextAnchor alignment = TextAnchor::MiddleCenter);
     static Text* CreateIcon(SceneObject* parent, std::string name, char32_t icon, float size);
     static Button* CreateButton(SceneObject* parent, std::string name, std::string label,
                                 Vector2 size = {220, 72});
