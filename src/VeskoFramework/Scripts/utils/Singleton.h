@@ -22,23 +22,19 @@
 #include <typeinfo>
 
 #include "platform/core/Log.h"
-#include "platform/core/Reflection.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Engine.h"
 
 namespace vesko_detail {
 
-// The type's own name: the reflected name when T declares one, else the demangled C++ name.
+// The type's own name as written in C++ ("VeskoTween"). Reflection is not asked: a type that does
+// not declare its own reflection would report its base's name.
 template <class T>
 std::string NomeTipo() {
-    if constexpr (dx::HasStaticType<T>::value) {
-        return T::StaticType().name;
-    } else {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> nome(
-            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
-        return status == 0 && nome ? std::string(nome.get()) : std::string(typeid(T).name());
-    }
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> nome(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && nome ? std::string(nome.get()) : std::string(typeid(T).name());
 }
 
 // Shared by both bases: the registration and the creation step.
