@@ -221,7 +221,8 @@ GLuint MakeDepthTexture(int w, int h, bool compare) {
 struct GlesDevice::Impl {
     GlesDeviceOptions options;
     std::string renderer;
-    int maxTexture = 2048;
+    int maxTexture = 2048;     // for textures (may be lowered by the options)
+    int gpuMaxTexture = 2048;  // for render targets
     int shadowSize = 2048;
 
     // Scene programs: [kind][skinned]; toon outlines separately.
@@ -288,12 +289,15 @@ std::unique_ptr<GlesDevice> GlesDevice::Create(GraphicsContext& context, std::st
     const char* rend = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m.renderer = std::string(rend ? rend : "?") + " | " + version;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m.maxTexture);
+    m.gpuMaxTexture = m.maxTexture;
+    if (options.maxTextureSize > 0)
+        m.maxTexture = std::min(m.maxTexture, std::max(64, options.maxTextureSize));
     GLint drawBuffers = 0, blockSize = 0;
     glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &blockSize);
     if (drawBuffers < 2) return fail("two colour attachments (GL_MAX_DRAW_BUFFERS) are not available");
     if (blockSize < GLint(kMaxBones * 64)) return fail("uniform blocks are too small for the bone palette");
-    m.shadowSize = std::clamp(options.shadowMapSize, 256, m.maxTexture);
+    m.shadowSize = std::clamp(options.shadowMapSize, 256, m.gpuMaxTexture);
 
     std::string err;
     for (int k = 0; k < kKinds; ++k) {
@@ -656,8 +660,8 @@ bool GlesDevice::BeginFrame(int width, int height) {
         m.WarnOnce(&m.renderer, "GlesDevice: the GL context cannot be made current; frames are skipped");
         return false;
     }
-    width = std::min(width, m.maxTexture);
-    height = std::min(height, m.maxTexture);
+    width = std::min(width, m.gpuMaxTexture);
+    height = std::min(height, m.gpuMaxTexture);
     if (width != m.tw || height != m.th) {
         GLuint fbos[] = {m.sceneFbo, m.ping.fbo, m.pong.fbo, m.final_.fbo};
         glDeleteFramebuffers(4, fbos);

@@ -15,6 +15,7 @@ namespace dx {
 
 struct GlesDeviceOptions {
     int shadowMapSize = 2048;  // per light; clamped to the GPU's limit
+    int maxTextureSize = 0;    // > 0: a lower texture size limit than the GPU's (memory budget)
 };
 
 class GlesDevice final : public RenderDevice {

@@ -370,7 +370,7 @@ float PaperTexture(vec2 px) {
 }
 
 // The picture scales with the screen: strokes and dots are sized against a 720-pixel-high frame.
-float Scale() { return max(uSize.y / 720.0, 0.5); }
+float Scale() { return max(uSize.y / 720.0, 1.0); }
 
 void main() {
     vec2 uv = vUV;
@@ -390,7 +390,7 @@ void main() {
     float dist = length(f);
     float darkness = clamp((0.92 - l) / 0.8, 0.0, 1.0);
     float radius = sqrt(darkness) * 0.62;
-    float aa = 1.5 / cell;
+    float aa = 0.6 / cell;  // crisp dots, as printed tone sheets are
     float dots = 1.0 - smoothstep(radius - aa, radius + aa, dist);
     float solid = smoothstep(0.18, 0.1, l);
     float edge = max(GeometryEdge(uv, 1.2 * s), smoothstep(0.25, 0.6, LumaEdge(uv, s)));
@@ -445,12 +445,12 @@ void main() {
 #elif defined(FILTER_COMICS)
     float s = Scale();
     float l = Luma(src);
-    // Flat colour: keep the hue, boost saturation, snap brightness to four levels.
-    vec3 chroma = src / max(max(src.r, max(src.g, src.b)), 1e-3);
-    chroma = mix(vec3(Luma(chroma)), chroma, 1.35);
-    float level = floor(l * 4.0 + 0.35) / 4.0;
-    level = max(level, 0.12);
-    vec3 flat_ = clamp(chroma * (level + 0.15), 0.0, 1.0);
+    // Flat colour: keep the hue, boost saturation, snap brightness to three bright levels.
+    float v = max(src.r, max(src.g, src.b));
+    vec3 chroma = src / max(v, 1e-3);
+    chroma = clamp(mix(vec3(Luma(chroma)), chroma, 1.4), 0.0, 1.0);
+    float level = floor(v * 3.0 + 0.5) / 3.0;
+    vec3 flat_ = chroma * mix(0.25, 1.0, level);
     // Ben-Day dots in the mid shadows.
     vec2 r = mat2(0.966, -0.259, 0.259, 0.966) * px / (5.0 * s);
     float dots = step(length(fract(r) - 0.5), 0.28) * step(l, 0.45) * step(0.12, l);
