@@ -10,6 +10,9 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GlesDevice.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/services/Http.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiRenderer.h"
 
 namespace dexilo::app {
 
@@ -46,6 +49,13 @@ class AppHost final : public Host {
         }
         dx::Screen::SetSize(context_->width(), context_->height());
         frames_ = std::make_unique<dx::FrameRenderer>(*engine_, *device_, context_.get());
+        dx::UiRenderer::Install(*frames_);
+        // HTTP transfers advance once a frame, before behaviours look at their results.
+        engine_->AddHook(dx::FramePhase::Input, [] { dx::Http::Pump(); });
+        // One event system for every scene.
+        dx::SceneObject* es = dx::SceneObject::Create("EventSystem");
+        es->AddComponent<dx::EventSystem>();
+        dx::DontDestroyOnLoad(es);
         content::RegisterScenes();
         if (!dx::SceneManager::LoadScene(content::kMainScene)) {
             if (error) *error = "the main scene is missing";

@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/MainUi.h"
 #include "content/hand/HandBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
@@ -64,6 +65,8 @@ void BuildProva(dx::Scene&) {
     fr->mesh = dx::Mesh::Plane(12, 1);
     auto grid = dx::Material::Create("Dexilo/Grid", "Griglia");
     fr->SetSharedMaterial(grid);
+
+    BuildMainUi();
 }
 
 }  // namespace

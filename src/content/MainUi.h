@@ -1,0 +1,104 @@
+#pragma once
+// The main scene's screen furniture, built from the UI toolkit: every control the behaviours are
+// wired to, named as the behaviours' fields and the scripted sessions expect. The builder only lays
+// out; Prova.cpp binds the controls to the behaviours.
+#include <array>
+#include <vector>
+
+#include "platform/ui/UiFactory.h"
+
+namespace dexilo::content {
+
+struct ColorPickerUi {
+    dx::SceneObject* root = nullptr;  // the swatch carries the picker
+    dx::UiImage* swatch = nullptr;
+    dx::Slider *hue = nullptr, *saturation = nullptr, *value = nullptr, *alpha = nullptr;
+};
+
+struct MainUi {
+    dx::Canvas* canvas = nullptr;
+    dx::CanvasScaler* scaler = nullptr;
+
+    // Main buttons and the select mode.
+    dx::Button *lucchetto = nullptr, *freePose = nullptr, *pose = nullptr, *setting = nullptr;
+    dx::SceneObject *iconaFree = nullptr, *iconaFreeConferma = nullptr, *testoSelect = nullptr;
+    dx::SceneObject* colliderSlider = nullptr;
+    dx::SceneObject* apriChiudiMano = nullptr;
+    dx::Button *apriMano = nullptr, *chiudiMano = nullptr, *undo = nullptr;
+    dx::Button *scatta = nullptr, *prospettiva = nullptr, *specchio = nullptr;
+
+    // Posing panel: twenty sliders in joint-table order, the wrist menu.
+    dx::SceneObject* pannelloPosa = nullptr;
+    std::array<dx::Slider*, 20> sliders{};
+    dx::SceneObject* menuPolso = nullptr;
+    std::array<dx::Button*, 6> polso{};  // x+ x- y+ y- z+ z-
+    dx::Button *resetPolso = nullptr, *resetPerno = nullptr;
+
+    // Sliding panels and their markers.
+    dx::SceneObject *menuSetting = nullptr, *menuLuci = nullptr, *menuFx = nullptr, *menuOggetto = nullptr;
+    dx::SceneObject *menuSettingStart = nullptr, *menuSettingFine = nullptr;
+    dx::SceneObject *menuPose = nullptr, *menuPoseStart = nullptr, *menuPoseFine = nullptr;
+    dx::SceneObject *menuSalvataggio = nullptr, *menuCarica = nullptr;
+    dx::SceneObject *menuSalvataggioStart = nullptr, *menuSalvataggioFine = nullptr;
+    dx::SceneObject* creditMenu = nullptr;
+    dx::Button *confermaSetting = nullptr, *confermaPose = nullptr;
+
+    // Poses panel.
+    std::array<dx::Button*, 12> posaFissa{};
+    std::vector<dx::Button*> posaPreset;
+    dx::Button *apriSalva = nullptr, *apriCarica = nullptr;
+    std::array<dx::Button*, 9> slotSalva{}, slotCarica{};
+    dx::Button *chiudiSalva = nullptr, *chiudiCarica = nullptr;
+    dx::SceneObject* scrittaSalva = nullptr;
+
+    // Settings panel.
+    dx::Button *pelleMeno = nullptr, *pellePiu = nullptr, *manoMeno = nullptr, *manoPiu = nullptr;
+    dx::Button *cieloMeno = nullptr, *cieloPiu = nullptr, *grigliaMeno = nullptr, *grigliaPiu = nullptr;
+    dx::Toggle* luce = nullptr;
+    dx::Button* batteria = nullptr;
+    dx::UiImage* foglia = nullptr;
+    dx::Button *orientamento = nullptr, *sfondoScegli = nullptr, *credits = nullptr, *suggerimento = nullptr;
+    dx::Toggle* sfondoMostra = nullptr;
+    dx::Button *apriLuci = nullptr, *apriFx = nullptr, *apriOggetto = nullptr, *vota = nullptr;
+
+    // Lights panel.
+    std::array<dx::Button*, 3> selezionaLuce{};
+    std::array<ColorPickerUi, 3> picker{};
+    dx::Button* chiudiLuci = nullptr;
+
+    // Effects panel.
+    dx::Toggle *toggleFisheye = nullptr, *toggleManga3 = nullptr, *toggleManga4 = nullptr,
+               *togglePaper1 = nullptr, *togglePaper3 = nullptr, *toggleComics = nullptr,
+               *toggleBluePrint = nullptr, *toggleEdge = nullptr;
+    dx::Slider* sliderFisheye = nullptr;
+    dx::Button *nessunEffetto = nullptr, *chiudiFx = nullptr;
+
+    // Prop panel.
+    dx::Dropdown* oggetto = nullptr;
+    std::array<dx::Slider*, 3> scalaOggetto{};
+    dx::Button *resetScala = nullptr, *resetPosizione = nullptr, *ruotaSinistra = nullptr,
+               *ruotaDestra = nullptr;
+    dx::SceneObject* pomello = nullptr;  // the knob's handle area
+    dx::SceneObject* pomelloManiglia = nullptr;
+    dx::Button* chiudiOggetto = nullptr;
+
+    // Capture, notices, small behaviours.
+    dx::SceneObject *flash = nullptr, *interceptor = nullptr, *screenSalvato = nullptr;
+    dx::Text* versione = nullptr;
+    dx::SceneObject* bacheca = nullptr;  // what's new
+    dx::Button* chiudiBacheca = nullptr;
+    dx::SceneObject* pannelloSuggerimento = nullptr;
+    dx::TextField* testoSuggerimento = nullptr;
+    dx::Text* rispostaSuggerimento = nullptr;
+    dx::Button *inviaSuggerimento = nullptr, *chiudiSuggerimento = nullptr;
+    dx::Button* chiudiCredit = nullptr;
+};
+
+// Slider object names in joint-table order ("slideFalangeIndiceX" ...).
+const std::array<const char*, 20>& SliderNames();
+// The joint limits: [min, max] of each slider, containing every built-in pose's angle.
+const std::array<std::array<float, 2>, 20>& SliderRanges();
+
+MainUi BuildMainUi();
+
+}  // namespace dexilo::content
