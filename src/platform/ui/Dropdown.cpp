@@ -1,6 +1,7 @@
 #include "platform/ui/Dropdown.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/app/Application.h"
 #include "platform/ui/Canvas.h"
@@ -110,25 +111,40 @@ void Dropdown::Show() {
     lc->overrideSorting = true;
     lc->sortingOrder = kListOrder;
     UIRect* lr = RectOf(*list);
-    const float listHeight = float(options.size()) * h + 2 * pad;
-    // Below the dropdown when it fits on the screen, otherwise on the side with more room.
-    Rect own = RectOf(object())->worldRect();
-    const float scale = root->scaleFactor();
+    const float contentHeight = float(options.size()) * h + 2 * pad;
+    // Below the dropdown when it fits on the screen, otherwise on the side with more room; a list
+    // taller than that room scrolls.
+    const Rect own = RectOf(object())->worldRect();
+    const float scale = std::max(1e-4f, std::fabs(node().lossyScale().y));
     const float below = own.yMin(), above = float(Screen::height()) - own.yMax();
-    const bool down = below >= listHeight * scale || below >= above;
+    const bool down = below >= contentHeight * scale || below >= above;
+    const float room = (down ? below : above) / scale - 8;
+    const float shown = std::min(contentHeight, std::max(room, h + 2 * pad));
     lr->SetAnchors({0, down ? 0.0f : 1.0f}, {1, down ? 0.0f : 1.0f});
     lr->SetPivot({0.5f, down ? 1.0f : 0.0f});
-    lr->SetSizeDelta({0, listHeight});
+    lr->SetSizeDelta({0, shown});
     lr->SetAnchoredPosition({0, down ? -4.0f : 4.0f});
     auto* bg = list->AddComponent<UiImage>();
     bg->SetColor(listColor);
     bg->cornerRadius = theme.radius;
+    if (shown < contentHeight) list->AddComponent<RectMask>();
     list_ = list;
+
+    SceneObject* content = UiFactory::CreateObject(list, "Content", {0, contentHeight});
+    UIRect* cr = RectOf(*content);
+    cr->SetAnchors({0, 1}, {1, 1});
+    cr->SetPivot({0.5f, 1});
+    cr->SetAnchoredPosition({0, 0});
+    content_ = cr;
+    scrollMax_ = contentHeight - shown;
+    // The chosen option starts in view, in the middle when it can.
+    scroll_ = 0;
+    ScrollBy(pad + float(value_) * h - (shown - h) * 0.5f);
 
     for (std::size_t i = 0; i < options.size(); ++i) {
         const int index = int(i);
         UiImage* row =
-            UiFactory::CreateImage(list, "Item " + std::to_string(i) + ": " + options[i].text, {0, h},
+            UiFactory::CreateImage(content, "Item " + std::to_string(i) + ": " + options[i].text, {0, h},
                                    index == value_ ? itemSelectedColor : itemColor, theme.radius * 0.6f);
         UIRect* rr = RectOf(row->object());
         rr->SetAnchors({0, 1}, {1, 1});
@@ -146,6 +162,12 @@ void Dropdown::Show() {
         RectOf(label->object())->Stretch(0);
         RectOf(label->object())->SetOffsets({18, 0}, {-12, 0});
     }
+}
+
+void Dropdown::ScrollBy(float units) {
+    if (!std::isfinite(units)) return;
+    scroll_ = std::clamp(scroll_ + units, 0.0f, std::max(0.0f, scrollMax_));
+    if (UIRect* c = content_.get()) c->SetAnchoredPosition({0, scroll_});
 }
 
 void Dropdown::Hide() {
@@ -167,6 +189,17 @@ void Dropdown::Pick(int index) {
 void Dropdown::OnDisable() {
     Hide();
     Selectable::OnDisable();
+}
+
+void DropdownItem::OnBeginDrag(PointerEvent& e) {
+    e.eligibleForClick = false;  // a drag scrolls the list, it does not pick
+}
+
+void DropdownItem::OnDrag(PointerEvent& e) {
+    Dropdown* d = owner.get();
+    if (!d) return;
+    const float scale = std::fabs(node().lossyScale().y);
+    if (scale > 1e-4f) d->ScrollBy(e.delta.y / scale);
 }
 
 void DropdownItem::OnPointerClick(PointerEvent&) {

@@ -1,8 +1,9 @@
 #pragma once
 // A dropdown: a caption showing the chosen option and, when clicked, a list of the options that
 // opens in its own canvas layer above every other widget (below the dropdown, or above it when the
-// screen has no room below). Picking an item sets the value and closes the list; a press anywhere
-// outside the list closes it without a change (and does not reach what lies under it).
+// screen has no room below; a list longer than the room scrolls by dragging). Picking an item sets
+// the value and closes the list; a press anywhere outside the list closes it without a change (and
+// does not reach what lies under it).
 //
 // value is kept inside [0, options.size() - 1] (0 without options); SetValue notifies
 // onValueChanged when the value changes, SetValueWithoutNotify does not.
@@ -51,6 +52,8 @@ class Dropdown : public Selectable {
     void Hide();
     // The list's item objects while open (for tests and scripted sessions), in option order.
     std::vector<SceneObject*> listItems() const;
+    // Scrolls an open list that is taller than the screen allows (canvas units, positive = up).
+    void ScrollBy(float units);
 
     void OnPointerClick(PointerEvent& e) override;
     void Start() override { RefreshShownValue(); }
@@ -65,6 +68,8 @@ class Dropdown : public Selectable {
     int value_ = 0;
     Ref<SceneObject> list_;
     Ref<SceneObject> blocker_;
+    Ref<UIRect> content_;
+    float scroll_ = 0, scrollMax_ = 0;
 };
 
 // One row of an open dropdown list (created by the dropdown).
@@ -74,6 +79,8 @@ class DropdownItem : public Selectable {
     Ref<Dropdown> owner;
     int index = 0;
     void OnPointerClick(PointerEvent& e) override;
+    void OnBeginDrag(PointerEvent& e) override;
+    void OnDrag(PointerEvent& e) override;
 };
 
 // Full-screen catcher behind an open list: a press on it closes the list.

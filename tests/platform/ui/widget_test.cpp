@@ -235,3 +235,31 @@ TEST_F(Widgets, StretchedRectsFollowTheirParent) {
     EXPECT_EQ(RectOf(*inner)->size(), Vector2(480, 80));
     EXPECT_EQ(RectOf(*inner)->worldRect(), Rect(360 - 240, 640 - 40, 480, 80));
 }
+
+TEST_F(Widgets, LongDropdownListsStayOnScreenAndScroll) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) many.push_back("Posa " + std::to_string(i));
+    Dropdown* d = UiFactory::CreateDropdown(root, "d", many);
+    At(d, {360, 1000});
+    Tap(1, {360, 1000});
+    ASSERT_TRUE(d->isExpanded());
+    Canvas::ForceUpdateCanvases();
+    auto items = d->listItems();
+    ASSERT_EQ(items.size(), 40u);
+    auto centre = [&](int i) { return RectOf(*items[std::size_t(i)])->worldCenter(); };
+    // Item 30 is below the screen and cannot be hit there.
+    EXPECT_LT(centre(30).y, 0);
+    // A drag upwards scrolls the list and picks nothing.
+    const Vector2 start = centre(5);
+    Down(1, start);
+    for (int k = 1; k <= 10; ++k) MoveTo(1, start + Vector2(0, 100.0f * k));
+    Up(1, start + Vector2(0, 1000));
+    ASSERT_TRUE(d->isExpanded());
+    EXPECT_EQ(d->value(), 0);
+    Canvas::ForceUpdateCanvases();
+    const Vector2 now = centre(20);
+    EXPECT_NEAR(now.y, centre(5).y - 15 * 56, 1e-2);  // the list followed the finger
+    EXPECT_NEAR(centre(5).y, start.y + 1000, 1e-2);
+    Tap(1, now);
+    EXPECT_EQ(d->value(), 20);
+}
