@@ -10,7 +10,9 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GlesDevice.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/SdlWindow.h"
 #include "platform/services/Http.h"
+#include "platform/services/ImagePicker.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiRenderer.h"
 
@@ -36,12 +38,40 @@ class AppHost final : public Host {
             engine_ = std::make_unique<dx::Engine>(std::make_unique<dx::RealClock>());
 
         std::string err;
-        auto ctx = dx::OffscreenContext::Create(o.width, o.height, &err);
-        if (!ctx) {
-            if (error) *error = "no offscreen graphics context: " + err;
-            return false;
+        if (o.window) {
+            dx::WindowOptions wo;
+            wo.width = o.width;
+            wo.height = o.height;
+            auto w = dx::SdlWindow::Create(wo, &err);
+            if (!w) {
+                if (error)
+                    *error = "cannot open a window: " + err +
+                             " (on a machine without a display, use `dexilo play` or `dexilo render`)";
+                return false;
+            }
+            window_ = w.get();
+            window_->onFileDropped = [](const std::string& f) { dx::FileDrop::Dropped(f); };
+            engine_->AddInputSource(window_);
+            context_ = std::move(w);
+        } else {
+            auto ctx = dx::OffscreenContext::Create(o.width, o.height, &err);
+            if (!ctx) {
+                if (error) *error = "no offscreen graphics context: " + err;
+                return false;
+            }
+            offscreen_ = ctx.get();
+            context_ = std::move(ctx);
         }
-        context_ = std::move(ctx);
+        // Asking for portrait or landscape turns the window (or the offscreen target) to match.
+        dx::Screen::SetOrientationHandler([this](dx::ScreenOrientation orientation) {
+            bool portrait = orientation == dx::ScreenOrientation::Portrait ||
+                            orientation == dx::ScreenOrientation::PortraitUpsideDown;
+            int w = context_->width(), h = context_->height();
+            if ((portrait && w > h) || (!portrait && h > w)) std::swap(w, h);
+            if (window_) window_->SetSize(w, h);
+            if (offscreen_) offscreen_->Resize(w, h);
+            dx::Screen::SetSize(context_->width(), context_->height());
+        });
         device_ = dx::GlesDevice::Create(*context_, &err);
         if (!device_) {
             if (error) *error = "cannot start the renderer: " + err;
@@ -65,6 +95,7 @@ class AppHost final : public Host {
     }
 
     ~AppHost() override {
+        dx::Screen::SetOrientationHandler(nullptr);
         // Scenes (and the GPU resources their renderers hold) go before the device.
         frames_.reset();
         engine_.reset();
@@ -88,13 +119,22 @@ class AppHost final : public Host {
     }
     int width() const override { return context_->width(); }
     int height() const override { return context_->height(); }
-    bool running() const override { return !dx::Application::quitRequested(); }
+    bool running() const override {
+        return !dx::Application::quitRequested() && !(window_ && window_->closeRequested());
+    }
+    int RunLoop() override {
+        if (window_) return dx::RunWindowLoop(*engine_, *window_);
+        while (running()) Frame();
+        return 0;
+    }
 
   private:
     HostOptions options_;
     std::unique_ptr<dx::Prefs> prefs_;
     std::unique_ptr<dx::Engine> engine_;
     std::unique_ptr<dx::GraphicsContext> context_;
+    dx::SdlWindow* window_ = nullptr;
+    dx::OffscreenContext* offscreen_ = nullptr;
     std::unique_ptr<dx::RenderDevice> device_;
     std::unique_ptr<dx::FrameRenderer> frames_;
 };

@@ -31,6 +31,8 @@ class Host {
     virtual int height() const = 0;
     // False once the user closed the window (or the app asked to quit).
     virtual bool running() const = 0;
+    // Runs frames until the window closes, at the target frame rate; returns the exit code.
+    virtual int RunLoop() = 0;
 };
 
 // Creates the host; nullptr with `error` filled when no graphics target can be made.

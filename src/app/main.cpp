@@ -61,8 +61,7 @@ int RunWindow(const std::vector<std::string>& args) {
         std::fprintf(stderr, "dexilo: %s\n", err.c_str());
         return 1;
     }
-    while (host->running()) host->Frame();
-    return 0;
+    return host->RunLoop();
 }
 
 int RunPlay(const std::vector<std::string>& args) {

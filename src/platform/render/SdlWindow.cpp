@@ -262,6 +262,13 @@ void SdlWindow::Pump(InputState& input) {
             case SDL_TEXTINPUT:
                 input.QueueText(e.text.text);
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    std::string path = e.drop.file;
+                    SDL_free(e.drop.file);
+                    if (onFileDropped) onFileDropped(path);
+                }
+                break;
             default:
                 break;
         }

@@ -11,6 +11,7 @@
 //   dx::FrameRenderer frames(engine, *device, window.get());
 //   return dx::RunWindowLoop(engine, *window);
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ class SdlWindow final : public GraphicsContext, public InputSource {
     void SetSize(int w, int h);
     void SetVsync(bool on);
     void SetTitle(const std::string& title);
+    // Called on the main thread, during Pump, for each file dropped onto the window.
+    std::function<void(const std::string&)> onFileDropped;
 
   private:
     SdlWindow() = default;
