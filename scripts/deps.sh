@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Dexilo builds, runs and tests with.
 # As root it runs apt-get; otherwise it prints the exact line to run and stops.
 set -euo pipefail
-PKGS=(build-essential cmake pkg-config clang-14 libclang-rt-14-dev
+PKGS=(build-essential cmake pkg-config clang-14 libclang-rt-14-dev clang-16 libclang-rt-16-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1
   libfreetype-dev fonts-dejavu-core fonts-font-awesome
   nlohmann-json3-dev libcurl4-openssl-dev ca-certificates libpng-dev libjpeg-dev

@@ -7,6 +7,7 @@
 #include "VeskoFramework/Scripts/utils/CaricatoreSceneAsync.h"
 #include "VeskoFramework/Scripts/utils/VeskoFramework.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 
 using dx::SceneObject;
@@ -179,8 +180,38 @@ TEST_F(VeskoScena, SceneLoaderActivatesWhenAsked) {
     EXPECT_NE(engine.FindObjectByName("subito"), nullptr);
 }
 
+TEST_F(VeskoScena, DevelopmentLinesAndBodies) {
+    engine.Step();
+    VF::DrawPoint(Vector3(1, 2, 3), dx::Color::red());
+    VF::DrawPoint(Vector3(0, 0, 0), dx::Color::green(), 1);
+    const auto& linee = VF::LineeDiSviluppo();
+    ASSERT_EQ(linee.size(), 6u);
+    EXPECT_TRUE(VF::IsUgualeApprossivamente(linee[0].da, Vector3(1, 1.7f, 3), 1e-5f));
+    EXPECT_TRUE(VF::IsUgualeApprossivamente(linee[0].a, Vector3(1, 2.3f, 3), 1e-5f));
+    EXPECT_EQ(linee[4].da, Vector3(0, 0, -1));
+    EXPECT_EQ(linee[5].a, Vector3(1, 0, 0));
+    EXPECT_EQ(linee[5].colore, dx::Color::green());
+    engine.Step();
+    EXPECT_TRUE(VF::LineeDiSviluppo().empty());  // lines last one frame
+
+    auto* corpo = Crea("corpo", {})->AddComponent<dx::Rigidbody>();
+    corpo->velocity = {1, 2, 3};
+    corpo->angularVelocity = {0, 90, 0};
+    corpo->node().SetRotation(dx::Quaternion::Euler(0, 45, 0));
+    VF::Blocca(corpo, true, false);
+    EXPECT_EQ(corpo->velocity, Vector3());
+    EXPECT_EQ(corpo->angularVelocity, Vector3(0, 90, 0));
+    VF::Blocca(corpo, false, true, true);
+    EXPECT_EQ(corpo->angularVelocity, Vector3());
+    EXPECT_NEAR(dx::Quaternion::Angle(corpo->node().rotation(), dx::Quaternion::identity()), 0, 1e-3);
+    VF::Blocca(nullptr);
+}
+
 TEST(VeskoScenaSenzaMotore, AsyncLoadNeedsARunningApp) {
     dx::LogCapture log;
     EXPECT_EQ(VF::CaricaScenaAsync("Prova", nullptr, true, false, {}, {}), nullptr);
     EXPECT_TRUE(log.Contains("Carica scena async: Vai in Play mode!"));
+    // No Android package manager on this build: logged, false whatever the default.
+    EXPECT_FALSE(VF::ControllaSeAppInstallata("com.esempio.app", true));
+    EXPECT_TRUE(log.Contains("ControllaSeAppInstallata: "));
 }

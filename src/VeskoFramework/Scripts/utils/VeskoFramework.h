@@ -46,6 +46,9 @@
 class Box;
 class Sfera;
 class CaricatoreSceneAsync;
+namespace dx {
+class Rigidbody;
+}
 
 namespace vesko_detail {
 
@@ -290,6 +293,20 @@ class VeskoFramework {
     static float AngoloSignedTo360(float angolo);
     // Values outside the enumeration give Up.
     static Direzione Inverso(Direzione direzione);
+
+    // ---- development drawing and physics -------------------------------------------------------
+    // A development line: drawn for developers' tools, never into the app's picture.
+    struct LineaDiSviluppo {
+        Vector3 da, a;
+        Color colore;
+    };
+    // Three lines of half-length lunghezzaAssi through the point along world up, forward and right.
+    static void DrawPoint(Vector3 posizione, Color colore, float lunghezzaAssi = 0.3f);
+    // The development lines drawn during the current frame, in drawing order.
+    static const std::vector<LineaDiSviluppo>& LineeDiSviluppo();
+    // Zeroes the body's velocities as asked and, when asked, resets its node's world rotation.
+    static void Blocca(dx::Rigidbody* rigidBody, bool rimuoviVelocita = true,
+                       bool rimuoviVelocitaAngolare = true, bool ripristinaRotazioneOriginale = false);
 
     // ---- arrays and booleans -------------------------------------------------------------------
     static int Somma(std::span<const int> valori);
@@ -754,6 +771,9 @@ class VeskoFramework {
     static bool IsIOS();
     static bool IsEditor();
     static bool IsChinese(int lingua);
+    // Whether the Android package manager has a launch intent for the package. Other platforms have no
+    // such manager: the message is logged and the answer is false. valoreRitornoDefault has no effect.
+    static bool ControllaSeAppInstallata(const std::string& bundleId, bool valoreRitornoDefault);
     static void SetDebugAttivo(bool val);
 
   private:

@@ -4,6 +4,8 @@
 #include "VeskoFramework/Scripts/utils/Box.h"
 #include "VeskoFramework/Scripts/utils/Sfera.h"
 #include "VeskoFramework/Scripts/utils/VeskoFramework.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
 
 using dx::Vector2;
 using dx::Vector3;
@@ -376,4 +378,40 @@ bool VeskoFramework::IsCompreso(float numero, float valoreMinimo, float valoreMa
     const float lo = std::fmin(valoreMinimo, valoreMassimo);
     const float hi = std::fmax(valoreMinimo, valoreMassimo);
     return ancheUguale ? (lo <= numero && numero <= hi) : (lo < numero && numero < hi);
+}
+
+// ---- development drawing and physics -----------------------------------------------------------
+
+namespace {
+struct Linee {
+    int frame = -1;
+    std::vector<VeskoFramework::LineaDiSviluppo> linee;
+};
+Linee& LineeCorrenti() {
+    static Linee l;
+    const int frame = dx::Engine::Current() ? dx::Time::frameCount() : 0;
+    if (l.frame != frame) {
+        l.frame = frame;
+        l.linee.clear();
+    }
+    return l;
+}
+}  // namespace
+
+void VeskoFramework::DrawPoint(Vector3 posizione, Color colore, float lunghezzaAssi) {
+    auto& l = LineeCorrenti().linee;
+    for (Vector3 asse : {Vector3::up(), Vector3::forward(), Vector3::right()})
+        l.push_back({posizione - asse * lunghezzaAssi, posizione + asse * lunghezzaAssi, colore});
+}
+
+const std::vector<VeskoFramework::LineaDiSviluppo>& VeskoFramework::LineeDiSviluppo() {
+    return LineeCorrenti().linee;
+}
+
+void VeskoFramework::Blocca(dx::Rigidbody* rigidBody, bool rimuoviVelocita, bool rimuoviVelocitaAngolare,
+                            bool ripristinaRotazioneOriginale) {
+    if (!rigidBody) return;
+    if (rimuoviVelocita) rigidBody->velocity = Vector3{};
+    if (rimuoviVelocitaAngolare) rigidBody->angularVelocity = Vector3{};
+    if (ripristinaRotazioneOriginale) rigidBody->node().SetRotation(dx::Quaternion::identity());
 }
