@@ -1,0 +1,245 @@
+#pragma once
+// Movimento: the posable hand.
+//
+// Twenty finger angles (degrees) drive the fifteen phalanx nodes; every angle has a slider on the
+// posing panel that is at once its control and its limit: `Aggiorna` clamps each angle to its slider's
+// range before it reaches the joint. Values flow both ways: a slider change copies all twenty slider
+// values into the angles (`AggiornaTotale`, bound in the scene to every slider's change event), and
+// code that sets angles pushes them to the sliders (`SettaSlider`).
+//
+// Joint table order (every walk over angles, sliders and saved angles uses it): Indice, Medio,
+// Anulare, Mignolo, Pollice; per finger falange (proximal: X then Z), falangina, falangetta. The
+// thumb's proximal angle `falangePolliceX` turns its node about local Y; X is a fixed tilt.
+//
+// Also here: selection by tap in select mode (ray cast from the main camera against the named
+// colliders), the wrist chain (three nodes within fixed limits), opening / closing the four fingers
+// through their sliders, and one level of undo of the finger angles.
+//
+// Wiring: every reference is scene content set by the builder. Fields the scene calls "scene node"
+// hold the scene object whose node is meant, since a node lives and dies with its object. The
+// behaviours of other areas that only pose records use (appearance, lights, cameras, prop) are held
+// as behaviour handles so this library does not depend on theirs; Start checks their types by name.
+// A missing reference is logged once and the step that needs it is skipped.
+//
+// Bad values: an angle set to +/-infinity clamps to its slider's maximum / minimum like any other
+// out-of-range value; a NaN angle is rejected (logged) and takes its slider's current value.
+// Unknown axis strings, direction codes and selection codes change nothing.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Behaviour.h"
+
+class Interfaccia;
+namespace dx {
+class Slider;
+}
+
+class Movimento : public dx::Behaviour {
+    DX_REFLECTED(Movimento)
+  public:
+    // Scene objects that carry the selection colliders, by selection code (15 = the wrist).
+    static constexpr std::array<const char*, 16> kNomiCollider = {
+        "ColliderIndiceFalange",  "ColliderIndiceFalangina",  "ColliderIndiceFalangetta",
+        "ColliderMedioFalange",   "ColliderMedioFalangina",   "ColliderMedioFalangetta",
+        "ColliderAnulareFalange", "ColliderAnulareFalangina", "ColliderAnulareFalangetta",
+        "ColliderMignoloFalange", "ColliderMignoloFalangina", "ColliderMignoloFalangetta",
+        "ColliderPolliceFalange", "ColliderPolliceFalangina", "ColliderPolliceFalangetta",
+        "ColliderFalangePolso"};
+    static constexpr int kCodicePolso = 15;
+    static constexpr float kDistanzaRaggio = 1000;  // selection ray length
+    // Wrist chain rest pose (local Euler angles of polsoPointer[0..2]).
+    static constexpr std::array<dx::Vector3, 3> kRiposoPolso = {
+        dx::Vector3{0, 200, 0}, dx::Vector3{45, 180, 180}, dx::Vector3{45, 0, 180}};
+
+    dx::Ref<Interfaccia> interf;                     // the menu shell
+    dx::Ref<dx::Behaviour> scriptPersonalizzazione;  // a Personalizzazione: appearance settings
+    dx::Ref<dx::Behaviour> scriptLuci;               // a GestoreLuci: the lights
+    dx::Ref<dx::Behaviour> cam;                      // a CameraMia: the alternative camera controller
+    dx::Ref<dx::Behaviour> scriptCameraNuova;        // a CameraNuova: the orbit camera controller
+    dx::Ref<dx::SceneObject> telecamera;             // node: the camera
+    dx::Ref<dx::SceneObject> perno;                  // node: the view pivot
+    dx::Ref<dx::SceneObject> scrittaSalva;           // save-confirmation label
+    dx::Ref<dx::SceneObject> pulsanteUndo;           // the undo button, shown while there is a change to undo
+    dx::Ref<dx::Behaviour> oggetto;                  // an Oggetto: the prop controller
+    float velocitaChiusura = 0;   // opening / closing rate of the proximal phalanges, degrees per second
+    float sogliaTap = 1;          // largest travel in pixels that still counts as a tap (strictly less)
+    bool inizializzato = false;   // slider changes may write into the angles; undo works
+    bool selectMode = false;      // taps select joints
+    std::uint32_t layerMask = 0;  // layers the selection ray can hit
+    bool niente = false;          // the last tap hit something that is no selectable part
+    std::vector<dx::Ref<dx::SceneObject>> selettori;  // one marker per selection code 0..15
+    int selezionato = 0;                              // selection code of the last selected part
+
+    dx::Ref<dx::SceneObject> falangeIndice;
+    float falangeIndiceX = 0;
+    float falangeIndiceZ = 0;
+    float olDfalangeIndiceX = 0;
+    float olDfalangeIndiceZ = 0;
+    dx::Ref<dx::SceneObject> falanginaIndice;
+    float falanginaIndiceX = 0;
+    float olDfalanginaIndiceX = 0;
+    dx::Ref<dx::SceneObject> falangettaIndice;
+    float falangettaIndiceX = 0;
+    float olDfalangettaIndiceX = 0;
+
+    dx::Ref<dx::SceneObject> falangeMedio;
+    float falangeMedioX = 0;
+    float falangeMedioZ = 0;
+    float olDfalangeMedioX = 0;
+    float olDfalangeMedioZ = 0;
+    dx::Ref<dx::SceneObject> falanginaMedio;
+    float falanginaMedioX = 0;
+    float olDfalanginaMedioX = 0;
+    dx::Ref<dx::SceneObject> falangettaMedio;
+    float falangettaMedioX = 0;
+    float olDfalangettaMedioX = 0;
+
+    dx::Ref<dx::SceneObject> falangeAnulare;
+    float falangeAnulareX = 0;
+    float falangeAnulareZ = 0;
+    float olDfalangeAnulareX = 0;
+    float olDfalangeAnulareZ = 0;
+    dx::Ref<dx::SceneObject> falanginaAnulare;
+    float falanginaAnulareX = 0;
+    float olDfalanginaAnulareX = 0;
+    dx::Ref<dx::SceneObject> falangettaAnulare;
+    float falangettaAnulareX = 0;
+    float olDfalangettaAnulareX = 0;
+
+    dx::Ref<dx::SceneObject> falangeMignolo;
+    float falangeMignoloX = 0;
+    float falangeMignoloZ = 0;
+    float olDfalangeMignoloX = 0;
+    float olDfalangeMignoloZ = 0;
+    dx::Ref<dx::SceneObject> falanginaMignolo;
+    float falanginaMignoloX = 0;
+    float olDfalanginaMignoloX = 0;
+    dx::Ref<dx::SceneObject> falangettaMignolo;
+    float falangettaMignoloX = 0;
+    float olDfalangettaMignoloX = 0;
+
+    // The thumb's middle and distal angles sit after each other's nodes; each still belongs to the
+    // phalanx in its name.
+    dx::Ref<dx::SceneObject> falangePollice;
+    float falangePolliceX = 0;  // drives local Y
+    float falangePolliceZ = 0;
+    float olDfalangePolliceX = 0;
+    float olDfalangePolliceZ = 0;
+    dx::Ref<dx::SceneObject> falanginaPollice;
+    float falangettaPolliceX = 0;
+    float olDfalangettaPolliceX = 0;
+    dx::Ref<dx::SceneObject> falangettaPollice;
+    float falanginaPolliceX = 0;
+    float olDfalanginaPolliceX = 0;
+
+    dx::Ref<dx::SceneObject> polso;  // node: the wrist; under polsoPointer[2] after Start
+    std::array<dx::Ref<dx::SceneObject>, 3> polsoPointer;  // nodes: the wrist chain (local Y, X, Z)
+
+    dx::Ref<dx::Slider> slideFalangeIndiceX;
+    dx::Ref<dx::Slider> slideFalangeIndiceZ;
+    dx::Ref<dx::Slider> slideFalanginaIndiceX;
+    dx::Ref<dx::Slider> slideFalangettaIndiceX;
+    dx::Ref<dx::Slider> slideFalangeMedioX;
+    dx::Ref<dx::Slider> slideFalangeMedioZ;
+    dx::Ref<dx::Slider> slideFalanginaMedioX;
+    dx::Ref<dx::Slider> slideFalangettaMedioX;
+    dx::Ref<dx::Slider> slideFalangeAnulareX;
+    dx::Ref<dx::Slider> slideFalangeAnulareZ;
+    dx::Ref<dx::Slider> slideFalanginaAnulareX;
+    dx::Ref<dx::Slider> slideFalangettaAnulareX;
+    dx::Ref<dx::Slider> slideFalangeMignoloX;
+    dx::Ref<dx::Slider> slideFalangeMignoloZ;
+    dx::Ref<dx::Slider> slideFalanginaMignoloX;
+    dx::Ref<dx::Slider> slideFalangettaMignoloX;
+    dx::Ref<dx::Slider> slideFalangePolliceX;
+    dx::Ref<dx::Slider> slideFalangePolliceZ;
+    dx::Ref<dx::Slider> slideFalanginaPolliceX;
+    dx::Ref<dx::Slider> slideFalangettaPolliceX;
+
+    dx::Ref<dx::SceneObject> menuPolso;   // the wrist menu
+    dx::Ref<dx::SceneObject> ruotaPolso;  // node: axes of the free wrist turn
+    bool polsoXpiu = false;               // wrist buttons held
+    bool polsoXmeno = false;
+    bool polsoYpiu = false;
+    bool polsoYmeno = false;
+    bool polsoZpiu = false;
+    bool polsoZmeno = false;
+    bool canAggiorna = true;       // apply the angles to the joints every frame
+    float velocitaRotate = 20;     // free wrist turn, degrees per second
+    float velocitaRotateNew = 20;  // wrist chain turn, degrees per second
+    dx::Vector2 posTocco{0, 0};    // pixels: where the current touch began
+    bool apriMano = false;         // opening in progress
+    bool chiudiMano = false;       // closing in progress
+
+    // ---- rig and angles ----
+    // Keeps the screen awake, hangs `polso` under polsoPointer[2] (world placement kept), reads the
+    // authored pose into the angles (signed range) and the sliders, then allows write-back.
+    void Start() override;
+    // Open, close, tap selection, joints, wrist buttons, distal coupling: in that order.
+    void Update() override;
+    void ConvertiTuttiAngoli();
+    // An angle above 180 becomes angle - 360 (180 stays).
+    float ConvertiAngoloInRangeCorretto(float angolo);
+    // LimitaAngoliDita, then the fifteen local rotations from the angles and the rest offsets.
+    void Aggiorna();
+    void LimitaAngoliDita();
+    // While a finger is curled past 80 / 90 at its first two joints, its tip relaxes at 180 deg/s
+    // down to 20 (Indice, Medio) or 10 (Anulare, Mignolo); the tip slider follows either way.
+    void LimitaConstraintFalangette();
+    // The sliders' change handler: all twenty slider values into the angles, undo button shown.
+    void AggiornaTotale();
+    // All twenty angles into their sliders (each change notifies).
+    void SettaSlider();
+    void Iniz();
+
+    // ---- selection ----
+    void SelectMode();
+    // Shows the sliders of a joint (0..14) or the wrist menu (15); anything else shows nothing.
+    void ApriMenu(int num);
+    void ChiudiMenu();
+    void ChiudiSelettori();
+
+    // ---- wrist ----
+    // Axis strings "x+", "x-", "y+", "y-", "z+", "z-" (exact); others change nothing.
+    void RuotaPolsoOn(std::string asse);
+    void RuotaPolsoOff(std::string asse);
+    void AggiornaPolso();
+    // One frame of turning a chain node; direction codes 0..5 as the axis strings above.
+    void newPolsoRotazione(int direzione);
+    void ResetPolso();
+    void ResetPerno();
+    // Free turn of `polso` about ruotaPolso's axes, no limits (not in the frame sequence).
+    void RuotaPolsoUpdate();
+    // Keys S W E D R F turn the wrist chain (development aid, not in the frame sequence).
+    void DebugPolso();
+
+    // ---- open / close ----
+    void ApriManoSwitch(bool val);
+    void ChiudiManoSwitch(bool val);
+    void ApriMano();
+    void ChiudiMano();
+
+    // ---- undo ----
+    void SalvaOldPosition();
+    void SalvaOldValue();
+    // Restores all twenty saved angles and their sliders, then hides the undo button.
+    void Undo();
+
+  private:
+    void GestisciTocco();
+    void Seleziona(const std::string& nome);
+    void MuoviDita(float passo);
+    void Mostra(const dx::Ref<dx::SceneObject>& obj, bool on, const char* campo);
+    void MostraSlider(const dx::Ref<dx::Slider>& s, bool on, const char* campo);
+    void ImpostaSlider(const dx::Ref<dx::Slider>& s, float valore, const char* campo);
+    dx::SceneNode* Nodo(const dx::Ref<dx::SceneObject>& obj, const char* campo);
+    void ControllaTipo(const dx::Ref<dx::Behaviour>& b, const char* tipo, const char* campo);
+    void Manca(const char* campo);
+
+    bool scritturaSospesa_ = false;   // Undo pushes the sliders without write-back
+    std::set<std::string> mancanti_;  // fields already reported missing
+};
