@@ -8,6 +8,7 @@
 #include "VeskoFramework/Scripts/utils/VeskoFramework.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/EventSystem.h"
 
 using VF = VeskoFramework;
 
@@ -53,10 +54,11 @@ DX_REFLECT_BEGIN(Dettagli, void)
 DX_FIELD(peso)
 DX_FIELD(etichetta)
 DX_REFLECT_END()
-DX_REFLECT_BEGIN(Base, dx::Behaviour) DX_FIELD(livelloBase) DX_REFLECT_END() DX_REFLECT_BEGIN(Prova, Base)
-    DX_FIELD(attivo) DX_FIELD(spento) DX_FIELD(contatore) DX_FIELD(velocita) DX_FIELD(precisione)
-        DX_FIELD(nome) DX_FIELD(stato) DX_FIELD(amico) DX_FIELD(oggetto) DX_FIELD(dettagli) DX_METHOD(Doppio)
-            DX_METHOD(IsPronto) DX_METHOD(Imposta) DX_REFLECT_END()
+DX_REFLECT_BEGIN(Base, dx::Behaviour)
+DX_FIELD(livelloBase) DX_REFLECT_END() DX_REFLECT_BEGIN(Prova, Base) DX_FIELD(attivo) DX_FIELD(spento)
+    DX_FIELD(contatore) DX_FIELD(velocita) DX_FIELD(precisione) DX_FIELD(nome) DX_FIELD(stato) DX_FIELD(amico)
+        DX_FIELD(oggetto) DX_FIELD(dettagli) DX_METHOD(Doppio) DX_METHOD(IsPronto) DX_METHOD(Imposta)
+            DX_REFLECT_END()
 
                 class VeskoMessaggi : public ::testing::Test {
   protected:
@@ -249,6 +251,14 @@ TEST(VeskoEventi, WrappedCountsFollowTheCalls) {
     conArgomento.Invoke(33);
     EXPECT_EQ(bersaglio->contatore, 33);
     EXPECT_EQ(ricevuto, 33);
+
+    EventoPointer puntatore;
+    int premuto = -2;
+    puntatore.AddListener([&](dx::PointerEvent& e) { premuto = e.pointerId; });
+    dx::PointerEvent evento;
+    evento.pointerId = 3;
+    puntatore.Invoke(evento);
+    EXPECT_EQ(premuto, 3);
 
     EventoStringa s;
     std::string testo;

@@ -64,6 +64,8 @@ TEST_F(VeskoRandom, ValuesStayInTheirRanges) {
     }
     // The curve shapes the distribution: a constant curve gives a constant value.
     EXPECT_FLOAT_EQ(VF::RandomCurva(10, 20, [](float) { return 0.5f; }), 15);
+    const dx::AnimationCurve sempreUno{dx::Keyframe(0, 1), dx::Keyframe(1, 1)};
+    EXPECT_FLOAT_EQ(VF::RandomCurva(10, 20, sempreUno), 20);
 }
 
 TEST_F(VeskoRandom, RandomEscludiNumero) {

@@ -47,6 +47,8 @@ TEST(VeskoVettori, RemapAndLerpa) {
     EXPECT_FLOAT_EQ(VF::Lerpa(Vector2(10, 20), 0.5f), 15);
     EXPECT_FLOAT_EQ(VF::Lerpa(Vector2(10, 20), 2.0f), 20);
     EXPECT_FLOAT_EQ(VF::Lerpa(Vector2(10, 20), 0.5f, [](float t) { return t * t; }), 12.5f);
+    const dx::AnimationCurve costante{dx::Keyframe(0, 0.25f), dx::Keyframe(1, 0.25f)};
+    EXPECT_FLOAT_EQ(VF::Lerpa(Vector2(10, 20), 0.9f, costante), 12.5f);
 }
 
 TEST(VeskoVettori, PointsAndComparisons) {

@@ -9,6 +9,7 @@
 namespace dx {
 class SceneNode;
 class SceneObject;
+struct PointerEvent;  // platform/ui/EventSystem.h
 }  // namespace dx
 
 class EventoWrappedStringa : public dx::EventSlot<std::string> {};
@@ -17,6 +18,7 @@ class EventoWrappedFloat : public dx::EventSlot<float> {};
 class EventoWrappedBool : public dx::EventSlot<bool> {};
 class EventoWrappedVector3 : public dx::EventSlot<dx::Vector3> {};
 class EventoWrappedVector2 : public dx::EventSlot<dx::Vector2> {};
+class EventoWrappedPointer : public dx::EventSlot<dx::PointerEvent&> {};
 
 class EventoStringa : public dx::EventSlot<std::string> {};
 class EventoInt : public dx::EventSlot<int> {};
@@ -24,5 +26,6 @@ class EventoFloat : public dx::EventSlot<float> {};
 class EventoBool : public dx::EventSlot<bool> {};
 class EventoVector3 : public dx::EventSlot<dx::Vector3> {};
 class EventoVector2 : public dx::EventSlot<dx::Vector2> {};
+class EventoPointer : public dx::EventSlot<dx::PointerEvent&> {};
 class EventoNodo : public dx::EventSlot<dx::SceneNode*> {};
 class EventoOggettoScena : public dx::EventSlot<dx::SceneObject*> {};

@@ -36,6 +36,7 @@
 
 #include "VeskoFramework/Scripts/utils/Enumerazioni.h"
 #include "VeskoFramework/Scripts/utils/Vector2Int.h"
+#include "platform/core/AnimationCurve.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
@@ -183,6 +184,7 @@ class VeskoFramework {
                        float massimoNuovo);
     // vettore.x + (vettore.y - vettore.x) * clamp01(curva ? curva(parametro) : parametro).
     static float Lerpa(Vector2 vettore, float parametro, const Curva& curva = {});
+    static float Lerpa(Vector2 vettore, float parametro, const dx::AnimationCurve& curva);
 
     // ---- component edits -----------------------------------------------------------------------
     static Vector3 ModificaX(Vector3 v, float valore);
@@ -472,6 +474,7 @@ class VeskoFramework {
     static Vector3 RandomVector3(Vector3 min, Vector3 max);
     // The curve maps a unit value; the result is remapped from [0, 1] to [min, max].
     static float RandomCurva(float min, float max, const Curva& curvaDistribuzione);
+    static float RandomCurva(float min, float max, const dx::AnimationCurve& curvaDistribuzione);
     // The first of up to tentativiMassimi draws in [minimo, massimo) that is not the excluded number;
     // minimo when every draw hits it.
     static int RandomEscludiNumero(int minimo, int massimo, int numeroDaEscludere,

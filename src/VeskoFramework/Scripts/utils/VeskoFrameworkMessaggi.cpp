@@ -282,9 +282,8 @@ void Sbilanciata(std::string_view condizione) {
            std::string(condizione));
 }
 
-}  // namespace
-
-bool VeskoFramework::ControllaCondizione(std::string_view condizione, Istanza oggetto) {
+// Not empty and with balanced quotes; otherwise warns.
+bool Leggibile(std::string_view condizione) {
     if (condizione.empty()) {
         Avviso("Controllo Condizione: nessuna condizione ricevuta!");
         return false;
@@ -293,6 +292,13 @@ bool VeskoFramework::ControllaCondizione(std::string_view condizione, Istanza og
         Sbilanciata(condizione);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool VeskoFramework::ControllaCondizione(std::string_view condizione, Istanza oggetto) {
+    if (!Leggibile(condizione)) return false;
     std::string t = FuoriVirgolette(condizione, [](std::string_view pezzo) {
         std::string p = SenzaSpazi(pezzo);
         p = SostituisciTutti(std::move(p), "||", "|");
@@ -334,14 +340,7 @@ bool VeskoFramework::ControllaCondizione(std::string_view condizione, Istanza og
 }
 
 bool VeskoFramework::ControllaCondizioneSingola(std::string_view condizione, Istanza oggetto) {
-    if (condizione.empty()) {
-        Avviso("Controllo Condizione: nessuna condizione ricevuta!");
-        return false;
-    }
-    if (!VirgoletteBilanciate(condizione)) {
-        Sbilanciata(condizione);
-        return false;
-    }
+    if (!Leggibile(condizione)) return false;
     const std::string t = FuoriVirgolette(condizione, SenzaSpazi);
     static constexpr std::string_view kOperatori[] = {"==", "!=", "<=", ">=", "<", ">"};
     std::string_view op;

@@ -28,6 +28,9 @@ float VeskoFramework::RandomCurva(float min, float max, const Curva& curvaDistri
     const float u = dx::Random::Value();
     return Remappa(curvaDistribuzione ? curvaDistribuzione(u) : u, 0, 1, min, max);
 }
+float VeskoFramework::RandomCurva(float min, float max, const dx::AnimationCurve& curvaDistribuzione) {
+    return RandomCurva(min, max, [&curvaDistribuzione](float t) { return curvaDistribuzione.Evaluate(t); });
+}
 int VeskoFramework::RandomEscludiNumero(int minimo, int massimo, int numeroDaEscludere,
                                         int tentativiMassimi) {
     for (int i = 0; i < tentativiMassimi; ++i) {

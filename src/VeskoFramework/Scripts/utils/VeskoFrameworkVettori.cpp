@@ -109,6 +109,10 @@ float VeskoFramework::Lerpa(Vector2 vettore, float parametro, const Curva& curva
     return vettore.x + (vettore.y - vettore.x) * Clamp01(t);
 }
 
+float VeskoFramework::Lerpa(Vector2 vettore, float parametro, const dx::AnimationCurve& curva) {
+    return Lerpa(vettore, parametro, [&curva](float t) { return curva.Evaluate(t); });
+}
+
 // ---- component edits ---------------------------------------------------------------------------
 
 Vector3 VeskoFramework::ModificaX(Vector3 v, float valore) {
@@ -269,13 +273,12 @@ float VeskoFramework::Distanza2D(Vector3 a, Vector3 b, Asse asseDaEscludere) {
 }
 
 namespace {
-// Coordinate of p on the axis; false for values outside the enumeration.
-bool Coordinata(Vector3 p, Asse asse, float& out) {
-    if (float* c = Componente(p, asse)) {
-        out = *c;
-        return true;
-    }
-    return false;
+// p1 when its coordinate on the axis wins strictly over p2's, else p2 (also for unknown axes).
+template <class Vince>
+Vector3 PrendiPosizione(Vector3 p1, Vector3 p2, Asse asse, Vince vince) {
+    const float* c1 = Componente(p1, asse);
+    const float* c2 = Componente(p2, asse);
+    return c1 && c2 && vince(*c1, *c2) ? p1 : p2;
 }
 }  // namespace
 
@@ -289,9 +292,7 @@ Vector3 VeskoFramework::PrendiPosizioneConCoordinataMaggioreZ(Vector3 p1, Vector
     return PrendiPosizioneConCoordinataMaggiore(p1, p2, Asse::Z);
 }
 Vector3 VeskoFramework::PrendiPosizioneConCoordinataMaggiore(Vector3 p1, Vector3 p2, Asse asse) {
-    float c1, c2;
-    if (!Coordinata(p1, asse, c1) || !Coordinata(p2, asse, c2)) return p2;
-    return c1 > c2 ? p1 : p2;
+    return PrendiPosizione(p1, p2, asse, [](float a, float b) { return a > b; });
 }
 Vector3 VeskoFramework::PrendiPosizioneConCoordinataMinoreX(Vector3 p1, Vector3 p2) {
     return PrendiPosizioneConCoordinataMinore(p1, p2, Asse::X);
@@ -303,9 +304,7 @@ Vector3 VeskoFramework::PrendiPosizioneConCoordinataMinoreZ(Vector3 p1, Vector3 
     return PrendiPosizioneConCoordinataMinore(p1, p2, Asse::Z);
 }
 Vector3 VeskoFramework::PrendiPosizioneConCoordinataMinore(Vector3 p1, Vector3 p2, Asse asse) {
-    float c1, c2;
-    if (!Coordinata(p1, asse, c1) || !Coordinata(p2, asse, c2)) return p2;
-    return c1 < c2 ? p1 : p2;
+    return PrendiPosizione(p1, p2, asse, [](float a, float b) { return a < b; });
 }
 
 namespace {
