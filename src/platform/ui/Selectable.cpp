@@ -36,22 +36,30 @@ Graphic* Selectable::Target() const {
 }
 
 void Selectable::ApplyState() {
-    Graphic* g = Target();
-    if (!g) return;
-    switch (currentState()) {
-        case SelectionState::Normal:
-            g->SetStateTint(colors.normal);
-            break;
-        case SelectionState::Highlighted:
-            g->SetStateTint(colors.highlighted);
-            break;
-        case SelectionState::Pressed:
-            g->SetStateTint(colors.pressed);
-            break;
-        case SelectionState::Disabled:
-            g->SetStateTint(colors.disabled);
-            break;
+    const SelectionState state = currentState();
+    if (Graphic* g = Target()) {
+        switch (state) {
+            case SelectionState::Normal:
+                g->SetStateTint(colors.normal);
+                break;
+            case SelectionState::Highlighted:
+                g->SetStateTint(colors.highlighted);
+                break;
+            case SelectionState::Pressed:
+                g->SetStateTint(colors.pressed);
+                break;
+            case SelectionState::Disabled:
+                g->SetStateTint(colors.disabled);
+                break;
+        }
     }
+    // The rest of the widget (label, icon, check mark) fades with it while disabled.
+    const bool disabled = state == SelectionState::Disabled;
+    if (disabled == dimmed_) return;
+    dimmed_ = disabled;
+    const Color fade(1, 1, 1, disabled ? colors.disabled.a : 1);
+    for (Graphic* g : object().GetComponentsInChildren<Graphic>(true))
+        if (g != Target() && g->object().GetComponentInParent<Selectable>() == this) g->SetStateTint(fade);
 }
 
 bool Selectable::HeldBy(int id) const {

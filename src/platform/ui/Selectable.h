@@ -63,6 +63,7 @@ class Selectable : public Behaviour, public PointerHandler {
     bool interactable_ = true;
     std::vector<int> pressedBy_;
     std::vector<int> hoveredBy_;
+    bool dimmed_ = false;
 };
 
 }  // namespace dx
