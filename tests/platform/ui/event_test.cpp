@@ -145,7 +145,7 @@ TEST_F(Events, NonInteractableButtonIgnoresPressesButStillCoversTheScreen) {
     EXPECT_TRUE(events->IsPointerOverUI(1));
     // Drawn disabled: the background takes the disabled tint and the label fades with it.
     EXPECT_EQ(btn->GetComponent<UiImage>()->stateTint(), btn->colors.disabled);
-    EXPECT_LT(btn->GetComponentInChildren<Text>()->EffectiveColor().a, 1);
+    EXPECT_LT(btn->object().GetComponentInChildren<Text>()->EffectiveColor().a, 1);
     btn->SetInteractable(true);  // interactable again before the release: still no click
     Up(1, {360, 640});
     EXPECT_EQ(clicks, 0);
