@@ -17,15 +17,16 @@ namespace {
 std::atomic<long long> g_allocazioni{0};
 }
 
-void* operator new(std::size_t n) {
+[[gnu::noinline]] void* operator new(std::size_t n) {
     g_allocazioni.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+// Out of line, so the compiler does not pair the inlined malloc/free with the new/delete that call them.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -44,10 +45,11 @@ struct Scena {
     }
 };
 
-// 10,000 float values handing their value to a callback and 1,000 moves, each on its own object.
+// Float values handing their value to a callback, and moves, each on its own object (10,000 and
+// 1,000 together; each alone to split the cost).
 void BM_PassataValoriEMovimenti(benchmark::State& state) {
     Scena s;
-    const int valori = 10000, movimenti = 1000;
+    const int valori = int(state.range(0)), movimenti = int(state.range(1));
     s.valori.assign(valori, 0);
     auto* contenitore = dx::SceneObject::Create("Valori");
     for (int i = 0; i < valori; ++i) {
@@ -74,7 +76,11 @@ void BM_PassataValoriEMovimenti(benchmark::State& state) {
     state.counters["allocs_per_pass"] = double(allocazioni) / double(passate);
     state.counters["records"] = record;
 }
-BENCHMARK(BM_PassataValoriEMovimenti)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PassataValoriEMovimenti)
+    ->Args({10000, 1000})
+    ->Args({10000, 0})
+    ->Args({0, 1000})
+    ->Unit(benchmark::kMicrosecond);
 
 // N records that all reach their end in one pass and all complete (and leave the list) in the next.
 void BM_CompletamentiNelloStessoFrame(benchmark::State& state) {
