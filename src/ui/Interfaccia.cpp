@@ -1,17 +1,23 @@
 #include "ui/Interfaccia.h"
 
+#include "VeskoFramework/Scripts/tween/TweenUI.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 
 DX_REFLECT_BEGIN(Interfaccia, dx::Behaviour)
 DX_FIELD(apriChiudiMano)
 DX_FIELD(setting)
 DX_FIELD(freePose)
 DX_FIELD(pose)
+DX_FIELD(lucchetto)
 DX_FIELD(testoSelect)
 DX_FIELD(iconaFree)
 DX_FIELD(iconaFreeConferma)
+DX_FIELD(confermaSetting)
+DX_FIELD(confermaPose)
 DX_FIELD(colliderSlider)
 DX_FIELD(menuLuci)
 DX_FIELD(menuSetting)
@@ -67,6 +73,8 @@ DX_METHOD(Scatta)
 DX_METHOD(RimettiTutto)
 DX_REFLECT_END()
 
+using Ease = TweenUI::Ease;
+
 void Interfaccia::Manca(const char* field) {
     if (warned_.insert(field).second) dx::Log::Warning(std::string("Interfaccia: ") + field + " is not set");
 }
@@ -78,116 +86,140 @@ void Interfaccia::Attiva(const dx::Ref<dx::SceneObject>& obj, bool on, const cha
         Manca(field);
 }
 
-dx::SceneObject* Interfaccia::Oggetto(const dx::Ref<dx::Button>&) const {
-    return nullptr;
+dx::SceneObject* Interfaccia::Oggetto(const dx::Ref<dx::SceneObject>& o, const char* field) {
+    if (!o) Manca(field);
+    return o.get();
 }
 
-void Interfaccia::Scala(dx::SceneObject* obj, float to, Ease) {
-    if (obj) obj->node().SetLocalScale({to, to, to});
-}
-
-void Interfaccia::Sposta(const dx::Ref<dx::SceneObject>& panel, const dx::Ref<dx::SceneObject>& marker, Ease,
-                         void (Interfaccia::*off)()) {
-    if (!panel || !marker) return;
-    panel->node().SetPosition(marker->node().position());
-    if (off) (this->*off)();
+dx::SceneObject* Interfaccia::Oggetto(const dx::Ref<dx::Button>& b, const char* field) {
+    if (!b) Manca(field);
+    return b ? &b->object() : nullptr;
 }
 
 void Interfaccia::Scompari(dx::SceneObject* obj) {
     if (!obj) return;
-    Scala(obj, 0, Ease::OutQuad);
+    // Before the shrink starts, so the button cannot be pressed at any point of it.
+    if (auto* b = obj->GetComponent<dx::Button>())
+        b->SetInteractable(false);
+    else
+        dx::Log::Warning("Interfaccia: Scompari on " + obj->HierarchyPath() + ", which has no button");
+    TweenUI::ScaleTo(obj, dx::Vector3::zero(), kDurataBottone, Ease::OutQuad);
 }
 
 void Interfaccia::Appari(dx::SceneObject* obj) {
     if (!obj) return;
-    Scala(obj, 1, Ease::InQuad);
+    if (auto* b = obj->GetComponent<dx::Button>())
+        b->SetInteractable(true);
+    else
+        dx::Log::Warning("Interfaccia: Appari on " + obj->HierarchyPath() + ", which has no button");
+    TweenUI::ScaleTo(obj, dx::Vector3::one(), kDurataBottone, Ease::InQuad);
 }
 
-void Interfaccia::NascondiPrincipali(bool lock, bool select) {
-    if (lock) Scompari(Oggetto(lucchetto));
-    if (select) Scompari(freePose.get());
-    Scompari(pose.get());
-    Scompari(setting.get());
+void Interfaccia::Principali(bool show, bool lock, bool select) {
+    dx::SceneObject* buttons[] = {lock ? Oggetto(lucchetto, "lucchetto") : nullptr,
+                                  select ? Oggetto(freePose, "freePose") : nullptr, Oggetto(pose, "pose"),
+                                  Oggetto(setting, "setting")};
+    for (dx::SceneObject* b : buttons) show ? Appari(b) : Scompari(b);
 }
 
-void Interfaccia::MostraPrincipali(bool lock, bool select) {
-    if (lock) Appari(Oggetto(lucchetto));
-    if (select) Appari(freePose.get());
-    Appari(pose.get());
-    Appari(setting.get());
+void Interfaccia::Sposta(const dx::Ref<dx::SceneObject>& panel, const char* panelName,
+                         const dx::Ref<dx::SceneObject>& marker, const char* markerName, bool easeOut,
+                         Off off) {
+    if (!panel || !marker) {
+        Manca(panel ? markerName : panelName);
+        return;
+    }
+    std::function<void()> then;
+    if (off)
+        then = [self = dx::Ref<Interfaccia>(this), off] {
+            if (self) (self.get()->*off)();
+        };
+    TweenUI::MoveTo(panel.get(), marker->node().position(), kDurataMenu,
+                    easeOut ? Ease::OutQuad : Ease::InQuad, std::move(then));
 }
+
+// ---- panels ---------------------------------------------------------------------------------------
 
 void Interfaccia::EntraMenuSetting() {
-    NascondiPrincipali(true, true);
-    Appari(Oggetto(confermaSetting));
+    Principali(false, true, true);
+    Appari(Oggetto(confermaSetting, "confermaSetting"));
     Attiva(menuSetting, true, "menuSetting");
-    Sposta(menuSetting, menuSettingFine, Ease::OutQuad, nullptr);
+    Sposta(menuSetting, "menuSetting", menuSettingFine, "menuSettingFine", true, nullptr);
 }
 
 void Interfaccia::EsciMenuSetting() {
-    Scompari(Oggetto(confermaSetting));
-    MostraPrincipali(true, true);
-    Sposta(menuSetting, menuSettingStart, Ease::InQuad, &Interfaccia::DisattivaMenuSetting);
-    Sposta(menuLuci, menuSettingStart, Ease::InQuad, &Interfaccia::DisattivaMenuLuci);
+    Scompari(Oggetto(confermaSetting, "confermaSetting"));
+    Principali(true, true, true);
+    Sposta(menuSetting, "menuSetting", menuSettingStart, "menuSettingStart", false,
+           &Interfaccia::DisattivaMenuSetting);
+    Sposta(menuLuci, "menuLuci", menuSettingStart, "menuSettingStart", false,
+           &Interfaccia::DisattivaMenuLuci);
 }
 
 void Interfaccia::EntraMenuLuci() {
     Attiva(menuLuci, true, "menuLuci");
-    Sposta(menuLuci, menuSettingFine, Ease::OutQuad, nullptr);
-    Sposta(menuSetting, menuSettingStart, Ease::OutQuad, &Interfaccia::DisattivaMenuSetting);
+    Sposta(menuLuci, "menuLuci", menuSettingFine, "menuSettingFine", true, nullptr);
+    Sposta(menuSetting, "menuSetting", menuSettingStart, "menuSettingStart", true,
+           &Interfaccia::DisattivaMenuSetting);
 }
 
 void Interfaccia::EntraMenuFx() {
     Attiva(menuFx, true, "menuFx");
-    Sposta(menuFx, menuSettingFine, Ease::OutQuad, nullptr);
-    Sposta(menuSetting, menuSettingStart, Ease::OutQuad, &Interfaccia::DisattivaMenuSetting);
+    Sposta(menuFx, "menuFx", menuSettingFine, "menuSettingFine", true, nullptr);
+    Sposta(menuSetting, "menuSetting", menuSettingStart, "menuSettingStart", true,
+           &Interfaccia::DisattivaMenuSetting);
 }
 
 void Interfaccia::EsciMenuFx() {
+    // Activated first, so a panel already off still slides out from wherever it stands.
     Attiva(menuFx, true, "menuFx");
-    Sposta(menuFx, menuSettingStart, Ease::OutQuad, &Interfaccia::DisattivaMenuFx);
+    Sposta(menuFx, "menuFx", menuSettingStart, "menuSettingStart", true, &Interfaccia::DisattivaMenuFx);
 }
 
 void Interfaccia::EntraMenuOggetto() {
     Attiva(menuOggetto, true, "menuOggetto");
-    Sposta(menuOggetto, menuSettingFine, Ease::OutQuad, nullptr);
-    Sposta(menuSetting, menuSettingStart, Ease::OutQuad, &Interfaccia::DisattivaMenuSetting);
+    Sposta(menuOggetto, "menuOggetto", menuSettingFine, "menuSettingFine", true, nullptr);
+    Sposta(menuSetting, "menuSetting", menuSettingStart, "menuSettingStart", true,
+           &Interfaccia::DisattivaMenuSetting);
 }
 
 void Interfaccia::EsciMenuOggetto() {
     Attiva(menuOggetto, true, "menuOggetto");
-    Sposta(menuOggetto, menuSettingStart, Ease::OutQuad, &Interfaccia::DisattivaMenuOggetto);
+    Sposta(menuOggetto, "menuOggetto", menuSettingStart, "menuSettingStart", true,
+           &Interfaccia::DisattivaMenuOggetto);
 }
 
 void Interfaccia::EntraMenuPose() {
-    NascondiPrincipali(true, true);
-    Appari(Oggetto(confermaPose));
+    Principali(false, true, true);
+    Appari(Oggetto(confermaPose, "confermaPose"));
     Attiva(menuPose, true, "menuPose");
-    Sposta(menuPose, menuPoseFine, Ease::OutQuad, nullptr);
+    Sposta(menuPose, "menuPose", menuPoseFine, "menuPoseFine", true, nullptr);
 }
 
 void Interfaccia::EsciMenuPose() {
-    Scompari(Oggetto(confermaPose));
-    MostraPrincipali(true, true);
-    Sposta(menuPose, menuPoseStart, Ease::InQuad, &Interfaccia::DisattivaMenuPose);
+    Scompari(Oggetto(confermaPose, "confermaPose"));
+    Principali(true, true, true);
+    Sposta(menuPose, "menuPose", menuPoseStart, "menuPoseStart", false, &Interfaccia::DisattivaMenuPose);
 }
 
 void Interfaccia::EntraMenuSalvataggio() {
     Attiva(menuSalvataggio, true, "menuSalvataggio");
-    Sposta(menuSalvataggio, menuSalvataggioFine, Ease::OutQuad, nullptr);
+    Sposta(menuSalvataggio, "menuSalvataggio", menuSalvataggioFine, "menuSalvataggioFine", true, nullptr);
 }
 
 void Interfaccia::EsciMenuSalvataggio() {
-    Sposta(menuSalvataggio, menuSalvataggioStart, Ease::OutQuad, &Interfaccia::DisattivaMenuSalvataggio);
+    Sposta(menuSalvataggio, "menuSalvataggio", menuSalvataggioStart, "menuSalvataggioStart", true,
+           &Interfaccia::DisattivaMenuSalvataggio);
 }
 
 void Interfaccia::EntraMenuCarica() {
     Attiva(menuCarica, true, "menuCarica");
-    Sposta(menuCarica, menuSalvataggioFine, Ease::OutQuad, nullptr);
+    Sposta(menuCarica, "menuCarica", menuSalvataggioFine, "menuSalvataggioFine", true, nullptr);
 }
 
 void Interfaccia::EsciMenuCarica() {
-    Sposta(menuCarica, menuSalvataggioStart, Ease::OutQuad, &Interfaccia::DisattivaMenuCarica);
+    Sposta(menuCarica, "menuCarica", menuSalvataggioStart, "menuSalvataggioStart", true,
+           &Interfaccia::DisattivaMenuCarica);
 }
 
 void Interfaccia::EntraCredit() {
@@ -219,12 +251,14 @@ void Interfaccia::DisattivaMenuCarica() {
     Attiva(menuCarica, false, "menuCarica");
 }
 
+// ---- modes ----------------------------------------------------------------------------------------
+
 void Interfaccia::MenuFreePose() {
     Attiva(colliderSlider, true, "colliderSlider");
     Attiva(testoSelect, true, "testoSelect");
     Attiva(iconaFree, false, "iconaFree");
     Attiva(iconaFreeConferma, true, "iconaFreeConferma");
-    NascondiPrincipali(true, false);
+    Principali(false, true, false);  // the select-mode button stays, now as "confirm"
     Attiva(apriChiudiMano, true, "apriChiudiMano");
 }
 
@@ -233,24 +267,36 @@ void Interfaccia::TogliMenuFreePose() {
     Attiva(testoSelect, false, "testoSelect");
     Attiva(iconaFree, true, "iconaFree");
     Attiva(iconaFreeConferma, false, "iconaFreeConferma");
-    MostraPrincipali(true, false);
+    Principali(true, true, false);
     Attiva(apriChiudiMano, false, "apriChiudiMano");
 }
 
 void Interfaccia::MenuLucchetto() {
-    NascondiPrincipali(false, true);
+    Principali(false, false, true);
 }
 void Interfaccia::TogliMenuLucchetto() {
-    MostraPrincipali(false, true);
+    Principali(true, false, true);
+}
+
+// ---- orientation ----------------------------------------------------------------------------------
+
+void Interfaccia::ApplicaRisoluzione(float w, float h) {
+    if (!canvasVera) return Manca("canvasVera");
+    if (auto* scaler = canvasVera->GetComponent<dx::CanvasScaler>())
+        scaler->SetReferenceResolution({w, h});
+    else
+        dx::Log::Warning("Interfaccia: canvasVera has no canvas scaler");
 }
 
 void Interfaccia::OnPortrait() {
     dx::Screen::SetOrientation(dx::ScreenOrientation::Portrait);
+    ApplicaRisoluzione(720, 1280);
     dx::Prefs::Current().SetInt(kChiaveOrientamento, 1);
 }
 
 void Interfaccia::OnLandscape() {
     dx::Screen::SetOrientation(dx::ScreenOrientation::LandscapeLeft);
+    ApplicaRisoluzione(800, 600);
     dx::Prefs::Current().SetInt(kChiaveOrientamento, 0);
 }
 
@@ -266,26 +312,4 @@ void Interfaccia::Start() {
         OnPortrait();
     else
         OnLandscape();
-}
-
-void Interfaccia::CatturaImmagine() {
-    Attiva(canvasVera, false, "canvasVera");
-    Attiva(interceptor, true, "interceptor");
-    InvokeAfter(kRitardoScatto, [this] { Scatta(); });
-    InvokeAfter(kRitardoRimetti, [this] { RimettiTutto(); });
-}
-
-void Interfaccia::Scatta() {
-    StartRoutine(TakeScreenshotAndSave());
-}
-
-dx::Routine Interfaccia::TakeScreenshotAndSave() {
-    co_await dx::EndOfFrame{};
-}
-
-void Interfaccia::RimettiTutto() {
-    Attiva(scatto, true, "scatto");
-    Attiva(canvasVera, true, "canvasVera");
-    Attiva(interceptor, false, "interceptor");
-    Attiva(screenSalvato, true, "screenSalvato");
 }

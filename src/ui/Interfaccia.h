@@ -4,7 +4,12 @@
 // the look of select mode and of the locked view, the screen orientation and the capture sequence.
 //
 // Every field is a reference to scene content wired by the scene builder; a missing reference makes
-// the operations that need it skip that step (logged once per field), never fail. Fields the table
+// the operations that need it skip that step (logged once per field), never fail.
+// Orientation: "orientationVertical" in the preferences store (1 portrait, 0 or absent landscape),
+// applied at start; portrait lays the UI out for 720 x 1280, landscape for 800 x 600.
+// Capture: the UI canvas is hidden from the press until 0.4 s; the frame is captured at the end of the
+// first frame after 0.1 s and saved as PNG into the gallery album "DexiloGallery" as "Dexilo<n>.png";
+// the log then says "Permission result: <Granted|Denied|ShouldAsk>". Fields the table
 // calls "scene node" hold the scene object whose node is meant, since a node lives and dies with its
 // object. Panel moves tween world positions towards the marker's position at the time of the call;
 // buttons shrink to 0 / grow back to 1 in 0.35 s and stop taking presses before they shrink.
@@ -13,6 +18,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Routine.h"
 
 namespace dx {
 class Button;
@@ -102,17 +108,22 @@ class Interfaccia : public dx::Behaviour {
 
     void Start() override;
 
+    // The capture's album and file pattern ("{0}" = the smallest free number from 1).
+    static constexpr const char* kAlbum = "DexiloGallery";
+    static constexpr const char* kSchemaFile = "Dexilo{0}.png";
+
   private:
-    enum class Ease { OutQuad, InQuad, InSine };
-    // Slides `panel` to where `marker` stands now; `off` runs when the slide ends.
-    void Sposta(const dx::Ref<dx::SceneObject>& panel, const dx::Ref<dx::SceneObject>& marker, Ease ease,
-                void (Interfaccia::*off)());
-    void Scala(dx::SceneObject* obj, float to, Ease ease);
+    using Off = void (Interfaccia::*)();
+    // Slides `panel` to where `marker` stands now, easing out (entering) or in; `off` runs at the end.
+    void Sposta(const dx::Ref<dx::SceneObject>& panel, const char* panelName,
+                const dx::Ref<dx::SceneObject>& marker, const char* markerName, bool easeOut, Off off);
     void Attiva(const dx::Ref<dx::SceneObject>& obj, bool on, const char* field);
-    void NascondiPrincipali(bool lock, bool select);
-    void MostraPrincipali(bool lock, bool select);
-    dx::SceneObject* Oggetto(const dx::Ref<dx::Button>& b) const;
+    // The main buttons: lock and select mode optional, poses and settings always.
+    void Principali(bool show, bool lock, bool select);
+    dx::SceneObject* Oggetto(const dx::Ref<dx::SceneObject>& o, const char* field);
+    dx::SceneObject* Oggetto(const dx::Ref<dx::Button>& b, const char* field);
     void Manca(const char* field);
+    void ApplicaRisoluzione(float w, float h);
     dx::Routine TakeScreenshotAndSave();
 
     std::set<std::string> warned_;  // fields already reported missing

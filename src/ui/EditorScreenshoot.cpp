@@ -1,0 +1,4 @@
+#include "ui/EditorScreenshoot.h"
+
+DX_REFLECT_BEGIN(EditorScreenshoot, dx::Behaviour)
+DX_REFLECT_END()
