@@ -4,6 +4,7 @@
 // 4 x 4 box collider at the origin, so pixels 300..700 on both axes lie on it. Frames last 1/16 s
 // (exact in binary, so durations add up exactly). Input goes through the engine's input queue.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -93,6 +94,20 @@ struct ScenaTocco {
             slot.AddListener([this, nome = std::string(s.nome)](Gesture*) { eventi.push_back(nome); });
         }
     }
+    // Binds every slot to the listener's operations that take the record, as a controller would.
+    void LegaTutto() {
+        for (const SlotTocco& s : kSlotTocco)
+            (superficie->eventiTocco.*s.slot).Bind(ascoltatore, "RiceviTocco");
+        for (const SlotGesture& s : kSlotGesture)
+            (superficie->eventiGestures.*s.slot).Bind(ascoltatore, "RiceviGesture");
+    }
+    // Frame `i` of two fingers (0 and 1, down at 450 and 550) that spread, pan and twist a little every
+    // frame, so drag and every gesture's changed event keep firing.
+    void MuoviDueDita(int i) {
+        const float a = 0.02f * float(i % 300);
+        Muovi(0, 450 - 40 * std::sin(a), 500 + 60 * std::sin(a) - 30 * std::cos(a));
+        Muovi(1, 550 + 40 * std::sin(a), 500 + 60 * std::sin(a) + 30 * std::cos(a));
+    }
     std::vector<std::string> Prendi() { return std::exchange(eventi, {}); }
     int Conta(const std::string& evento) const {
         return int(std::count(eventi.begin(), eventi.end(), evento));
@@ -102,6 +117,25 @@ struct ScenaTocco {
     void Muovi(int id, float x, float y) { engine.input().QueueFingerMove(id, {x, y}); }
     void Su(int id) { engine.input().QueueFingerUp(id); }
     void Passo(int n = 1) { engine.Run(n); }
+    struct Tappa {
+        float x;
+        int fotogrammi = 1;
+    };
+    // Finger `id` goes down at the first stop and moves to each next one (all at height y), staying
+    // there for the stop's frames, then lifts (seen in one more frame).
+    void Percorso(int id, std::initializer_list<Tappa> tappe, float y = 500) {
+        bool primo = true;
+        for (const Tappa& t : tappe) {
+            if (primo)
+                Giu(id, t.x, y);
+            else
+                Muovi(id, t.x, y);
+            primo = false;
+            Passo(t.fotogrammi);
+        }
+        Su(id);
+        Passo();
+    }
 
     Tocco* Tocco0() const {
         return superficie->listaTocchi.empty() ? nullptr : superficie->listaTocchi[0].get();

@@ -19,12 +19,13 @@ struct Soglia {
     std::function<float(ScenaTocco&)> scenario;  // drives the scene, returns the value it measured
 };
 
+// Duration of a still touch at x held for `passi` frames.
 float Tap(ScenaTocco& s, float x, int passi = 1) {
-    s.Giu(0, x, 500);
-    s.Passo(passi);
-    float t = s.Tocco0() ? s.Tocco0()->tempoTocco : 0;
-    s.Su(0);
-    s.Passo();
+    float t = 0;
+    const int id =
+        s.superficie->eventiTocco.onRelease.AddListener([&t](Tocco* tocco) { t = tocco->tempoTocco; });
+    s.Percorso(0, {{x, passi}});
+    s.superficie->eventiTocco.onRelease.RemoveListener(id);
     return t;
 }
 
@@ -55,12 +56,7 @@ float Flick(ScenaTocco& s, int misura) {
 const Soglia kSoglie[] = {
     {"drag", &Touchable::sogliaDistanzaDrag, Confronto::Maggiore, "onBeginDrag 0",
      [](ScenaTocco& s) {
-         s.Giu(0, 500, 500);
-         s.Passo();
-         s.Muovi(0, 510, 500);
-         s.Passo();
-         s.Su(0);
-         s.Passo();
+         s.Percorso(0, {{500}, {510}});
          return dx::Vector3::Distance(s.Schermo(500, 500), s.Schermo(510, 500));
      }},
     {"long press", &Touchable::sogliaTempoLongPress, Confronto::MaggioreUguale, "onLongPress 0",

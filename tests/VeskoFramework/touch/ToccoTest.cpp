@@ -5,6 +5,7 @@
 
 #include "ScenaTocco.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiFactory.h"
 
 using dx::Vector3;
 using Eventi = std::vector<std::string>;
@@ -18,98 +19,58 @@ TEST(Tocco, EventOrderWithinStepsAndAtTheEnd) {
     struct Caso {
         const char* nome;
         std::function<void(Touchable&)> imposta;
-        std::function<void(ScenaTocco&)> scenario;
+        double passo;
+        std::initializer_list<ScenaTocco::Tappa> percorso;
         Eventi attesi;
     };
+    const auto nulla = [](Touchable&) {};
+    const double p = ScenaTocco::kPasso;
     const Caso casi[] = {
         {"tap on the surface",
-         [](Touchable&) {},
-         [](ScenaTocco& s) {
-             s.Giu(0, kSopra, kSopra);
-             s.Passo();
-             s.Su(0);
-             s.Passo();
-         },
+         nulla,
+         p,
+         {{kSopra}},
          {"onEnter 0", "onPress 0", "onKeep 0", "onRelease 0", "onTap 0"}},
         {"press without enter",
          [](Touchable& t) { t.onPressNonChiamaOnEnter = true; },
-         [](ScenaTocco& s) {
-             s.Giu(0, kSopra, kSopra);
-             s.Passo();
-             s.Su(0);
-             s.Passo();
-         },
+         p,
+         {{kSopra}},
          {"onPress 0", "onKeep 0", "onRelease 0", "onTap 0"}},
         {"begins beside, slides on: enter but never pressed",
-         [](Touchable&) {},
-         [](ScenaTocco& s) {
-             s.Giu(0, kFuori, kSopra);
-             s.Passo();
-             s.Muovi(0, kSopra, kSopra);
-             s.Passo();
-             s.Su(0);
-             s.Passo();
-         },
+         nulla,
+         p,
+         {{kFuori}, {kSopra}},
          {"onKeep 0", "onEnter 0", "onKeep 0"}},
         {"slides on and enter counts as press",
          [](Touchable& t) { t.onEnterContaComePremuto = true; },
-         [](ScenaTocco& s) {
-             s.Giu(0, kFuori, kSopra);
-             s.Passo();
-             s.Muovi(0, kSopra, kSopra);
-             s.Passo();
-             s.Su(0);
-             s.Passo();
-         },
+         p,
+         {{kFuori}, {kSopra}},
          {"onKeep 0", "onEnter 0", "onKeep 0", "onBeginDrag 0", "onDrag 0", "onSwipe 0", "onRelease 0"}},
         {"pressed, slides off: exit, keeps dragging, still released",
-         [](Touchable&) {},
-         [](ScenaTocco& s) {
-             s.Giu(0, kSopra, kSopra);
-             s.Passo();
-             s.Muovi(0, kFuori, kSopra);
-             s.Passo();
-             s.Muovi(0, 150, kSopra);
-             s.Passo();
-             s.Su(0);
-             s.Passo();
-         },
+         nulla,
+         p,
+         {{kSopra}, {kFuori}, {150}},
          {"onEnter 0", "onPress 0", "onKeep 0", "onExit 0", "onKeep 0", "onBeginDrag 0", "onDrag 0",
           "onKeep 0", "onDrag 0", "onSwipe 0", "onRelease 0"}},
         {"long press, then a drag, no drag in a still step",
-         [](Touchable&) {},
-         [](ScenaTocco& s) {
-             s.Giu(0, kSopra, kSopra);
-             s.Passo(8);  // 0.5 s
-             s.Muovi(0, 520, kSopra);
-             s.Passo(2);
-             s.Su(0);
-             s.Passo();
-         },
+         nulla,
+         p,
+         {{kSopra, 8}, {520, 2}},  // 8 frames: 0.5 s
          {"onEnter 0", "onPress 0", "onKeep 0", "onKeep 0", "onKeep 0", "onKeep 0", "onKeep 0", "onKeep 0",
           "onKeep 0", "onKeep 0", "onLongPress 0", "onKeep 0", "onBeginDrag 0", "onDrag 0", "onKeep 0",
           "onRelease 0"}},
         {"quick flick back to its start: swipe, release, tap",
-         [](Touchable&) {},
-         [](ScenaTocco& s) {
-             s.engine.manualClock()->SetStep(1.0 / 32);
-             s.Giu(0, kSopra, kSopra);
-             s.Passo();
-             for (float x : {509.0f, 500.0f, 509.0f, 500.0f}) {
-                 s.Muovi(0, x, kSopra);
-                 s.Passo();
-             }
-             s.Prendi();
-             s.Su(0);
-             s.Passo();
-         },
-         {"onSwipe 0", "onRelease 0", "onTap 0"}},
+         nulla,
+         1.0 / 32,
+         {{kSopra}, {509}, {kSopra}, {509}, {kSopra}},
+         {"onEnter 0", "onPress 0", "onKeep 0", "onKeep 0", "onKeep 0", "onKeep 0", "onKeep 0", "onSwipe 0",
+          "onRelease 0", "onTap 0"}},
     };
     for (const Caso& c : casi) {
-        ScenaTocco s;
+        ScenaTocco s(c.passo);
         c.imposta(*s.superficie);
         s.Ascolta();
-        c.scenario(s);
+        s.Percorso(0, c.percorso);
         EXPECT_EQ(s.eventi, c.attesi) << c.nome;
         EXPECT_TRUE(s.superficie->listaTocchi.empty()) << c.nome;
     }
@@ -200,12 +161,7 @@ TEST(Tocco, RaysThatMissOrHitAnotherColliderFirstLeaveTheTouchOff) {
 TEST(Tocco, DoubleTapConsumesTheRecordAndAThirdTapLeavesANewOne) {
     ScenaTocco s;
     s.Ascolta();
-    auto tap = [&](float x) {
-        s.Giu(0, x, kSopra);
-        s.Passo();
-        s.Su(0);
-        s.Passo();
-    };
+    auto tap = [&](float x) { s.Percorso(0, {{x}}); };
     tap(500);
     ASSERT_EQ(s.superficie->listaIstanzeTap.size(), 1u);
     const IstanzaTap& r = *s.superficie->listaIstanzeTap[0];
@@ -388,4 +344,41 @@ TEST(Tocco, WorksOnATwoDimensionalCollider) {
     EXPECT_NEAR(t.posizioneWorld.y, 0.2f, 1e-4f);
     EXPECT_EQ(t.posizioneWorld.z, 3);
     EXPECT_EQ(t.hits2D[0].collider.get(), o->GetComponent<dx::BoxCollider2D>());
+}
+
+TEST(Tocco, AUiElementUnderTheFingerHidesTheSurfaceUnlessItMayPassThrough) {
+    for (bool attraversa : {false, true}) {
+        ScenaTocco s(ScenaTocco::kPasso, /*avvia=*/false);
+        auto* canvas = dx::UiFactory::CreateCanvas("Canvas", {1000, 1000});
+        dx::UiFactory::CreateImage(&canvas->object(), "Pannello", {200, 200}, {1, 1, 1, 1});  // 400..600
+        dx::UiFactory::CreateEventSystem();
+        s.superficie->canPassThroughUI = attraversa;
+        s.Ascolta();
+        s.Passo();
+        ASSERT_NE(s.superficie->eventSystem.get(), nullptr);
+        s.Giu(0, kSopra, kSopra);  // on the panel
+        s.Giu(1, 650, kSopra);     // beside it, on the surface
+        s.Passo();
+        Tocco* t0 = s.superficie->TrovaToccoConFingerId(0);
+        Tocco* t1 = s.superficie->TrovaToccoConFingerId(1);
+        EXPECT_TRUE(t0->isOverUI());
+        EXPECT_FALSE(t1->IsOverUI());
+        EXPECT_EQ(s.Conta("onPress 0"), attraversa ? 1 : 0);
+        EXPECT_EQ(s.Conta("onPress 1"), 1);
+        s.Muovi(1, 550, kSopra);  // onto the panel while on the surface
+        s.Passo();
+        EXPECT_EQ(t1->isOnObject, attraversa);
+        EXPECT_EQ(s.Conta("onExit 1"), attraversa ? 0 : 1);
+
+        auto& in = s.engine.input();  // the mouse pointer, for every button
+        s.Su(0);
+        s.Su(1);
+        in.QueueMouseMove({kSopra, kSopra});
+        s.Passo();
+        in.QueueMouseButton(2, true);
+        s.Passo();
+        ASSERT_NE(s.superficie->TrovaToccoConFingerId(-3), nullptr);
+        EXPECT_TRUE(s.superficie->TrovaToccoConFingerId(-3)->IsOverUI());
+        EXPECT_EQ(s.Conta("onPress -3"), attraversa ? 1 : 0);
+    }
 }
