@@ -225,9 +225,8 @@ struct GlesDevice::Impl {
     int gpuMaxTexture = 2048;  // for render targets
     int shadowSize = 2048;
 
-    // Scene programs: [kind][skinned]; toon outlines separately.
-    Program scene[kKinds][2];
-    Program outline[2];
+    // Scene programs by variant (VariantKey), compiled on first use; null entries failed to build.
+    std::unordered_map<int, std::unique_ptr<Program>> scene;
     Program shadow[2];
     GLuint copy = 0;
     GLint copyTex = -1;
@@ -264,6 +263,49 @@ struct GlesDevice::Impl {
     void WarnOnce(const void* key, const std::string& text) {
         if (warned.insert(key).second) Log::Warning(text);
     }
+
+    static int VariantKey(ShaderKind k, bool skinned, bool outline, int lights, int shadows) {
+        return (((int(k) * 2 + int(skinned)) * 2 + int(outline)) * 8 + lights) * 8 + shadows;
+    }
+
+    // The program for a variant, built on first use. Failures are logged once (or returned in
+    // `error`) and give nullptr; the draws that need it are skipped.
+    const Program* GetProgram(ShaderKind k, bool skinned, bool outline, int lights, int shadows,
+                              std::string* error = nullptr) {
+        if (!Shader::Get(k).lit() || outline) lights = shadows = 0;
+        int key = VariantKey(k, skinned, outline, lights, shadows);
+        if (auto it = scene.find(key); it != scene.end()) return it->second.get();
+        const Shader& sh = Shader::Get(k);
+        std::string defs = std::string("#define ") + KindDefine(k) + "\n#define LIGHT_COUNT " +
+                           std::to_string(lights) + "\n#define SHADOW_COUNT " + std::to_string(shadows) +
+                           "\n" + (skinned ? "#define SKINNED\n" : "") + (outline ? "#define OUTLINE\n" : "");
+        std::string what = sh.name() + (skinned ? " (skinned)" : "") + (outline ? " outline" : "") +
+                           (sh.lit() ? " with " + std::to_string(lights) + " lights" : "");
+        std::string err;
+        auto p = std::make_unique<Program>();
+        p->id = Link(defs, gles::kSceneVertex, gles::kSceneFragment, what, err);
+        if (!p->id) {
+            if (error)
+                *error = err;
+            else
+                Log::Error("GlesDevice: " + err);
+            scene[key] = nullptr;
+            return nullptr;
+        }
+        p->model = glGetUniformLocation(p->id, "uModel");
+        p->normalMatrix = glGetUniformLocation(p->id, "uNormalMatrix");
+        p->receive = glGetUniformLocation(p->id, "uReceiveShadows");
+        glUseProgram(p->id);
+        for (int i = 0; i < kMaxShadows; ++i)
+            glUniform1i(glGetUniformLocation(p->id, ("uShadow" + std::to_string(i)).c_str()), i);
+        int unit = kFirstMaterialUnit;
+        for (const ShaderProperty& prop : sh.properties()) {
+            GLint loc = glGetUniformLocation(p->id, prop.name.c_str());
+            p->props.push_back(loc);
+            if (prop.type == PropertyType::Texture && loc >= 0) glUniform1i(loc, unit++);
+        }
+        return (scene[key] = std::move(p)).get();
+    }
 };
 
 GlesDevice::GlesDevice(GraphicsContext& context, GlesDeviceOptions options)
@@ -299,33 +341,16 @@ std::unique_ptr<GlesDevice> GlesDevice::Create(GraphicsContext& context, std::st
     if (blockSize < GLint(kMaxBones * 64)) return fail("uniform blocks are too small for the bone palette");
     m.shadowSize = std::clamp(options.shadowMapSize, 256, m.gpuMaxTexture);
 
+    // Every material model is built once now, lit ones with the most lights and shadows, so a
+    // shader that does not compile on this GPU is reported at start rather than mid-frame.
     std::string err;
     for (int k = 0; k < kKinds; ++k) {
-        const Shader& sh = Shader::Get(ShaderKind(k));
+        bool lit = Shader::Get(ShaderKind(k)).lit();
         for (int skinned = 0; skinned < 2; ++skinned) {
-            std::string defs = std::string("#define ") + KindDefine(ShaderKind(k)) + "\n" +
-                               (skinned ? "#define SKINNED\n" : "");
-            std::string what = sh.name() + (skinned ? " (skinned)" : "");
-            auto build = [&](Program& p, const std::string& d, const std::string& w) {
-                p.id = Link(d, gles::kSceneVertex, gles::kSceneFragment, w, err);
-                if (!p.id) return false;
-                p.model = glGetUniformLocation(p.id, "uModel");
-                p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
-                p.receive = glGetUniformLocation(p.id, "uReceiveShadows");
-                glUseProgram(p.id);
-                for (int i = 0; i < kMaxShadows; ++i)
-                    glUniform1i(glGetUniformLocation(p.id, ("uShadow" + std::to_string(i)).c_str()), i);
-                int unit = kFirstMaterialUnit;
-                for (const ShaderProperty& prop : sh.properties()) {
-                    GLint loc = glGetUniformLocation(p.id, prop.name.c_str());
-                    p.props.push_back(loc);
-                    if (prop.type == PropertyType::Texture && loc >= 0) glUniform1i(loc, unit++);
-                }
-                return true;
-            };
-            if (!build(m.scene[k][skinned], defs, what)) return fail(err);
-            if (ShaderKind(k) == ShaderKind::Toon &&
-                !build(m.outline[skinned], defs + "#define OUTLINE\n", what + " outline"))
+            if (!m.GetProgram(ShaderKind(k), skinned, false, lit ? kMaxLights : 0, lit ? kMaxShadows : 0,
+                              &err))
+                return fail(err);
+            if (ShaderKind(k) == ShaderKind::Toon && !m.GetProgram(ShaderKind(k), skinned, true, 0, 0, &err))
                 return fail(err);
         }
     }
@@ -423,9 +448,8 @@ GlesDevice::~GlesDevice() {
         glDeleteBuffers(1, &g.ibo);
     }
     for (auto& [h, t] : m.textures) glDeleteTextures(1, &t.id);
-    for (auto& row : m.scene)
-        for (auto& p : row) glDeleteProgram(p.id);
-    for (auto& p : m.outline) glDeleteProgram(p.id);
+    for (auto& [key, p] : m.scene)
+        if (p) glDeleteProgram(p->id);
     for (auto& p : m.shadow) glDeleteProgram(p.id);
     for (auto& f : m.filters) glDeleteProgram(f.id);
     glDeleteProgram(m.copy);
@@ -849,16 +873,33 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
     fb.cameraPos[3] = view.orthographic ? 1.0f : 0.0f;
     fb.cameraFwd[0] = fwd.x, fb.cameraFwd[1] = fwd.y, fb.cameraFwd[2] = fwd.z;
     fb.ambient[0] = view.ambient.r, fb.ambient[1] = view.ambient.g, fb.ambient[2] = view.ambient.b;
-    int lightCount = std::min<int>(int(lights.size()), kMaxLights);
     if (int(lights.size()) > kMaxLights)
         m.WarnOnce(&m.options,
                    "GlesDevice: more than " + std::to_string(kMaxLights) + " lights; the rest are ignored");
+    // Shadowed lights go first so light i samples shadow map i; the shader is built for the counts.
+    struct Slot {
+        const LightDesc* light;
+        ShadowView sv;
+        bool shadowed;
+    };
+    std::vector<Slot> order;
+    for (const LightDesc& l : lights) {
+        if (int(order.size()) >= kMaxLights) break;
+        Slot sl{&l, {}, false};
+        int shadowedSoFar =
+            int(std::count_if(order.begin(), order.end(), [](const Slot& o) { return o.shadowed; }));
+        sl.shadowed = l.shadows && anyCaster && shadowedSoFar < kMaxShadows &&
+                      FitShadow(l, casters, everything, m.shadowSize, sl.sv);
+        order.push_back(sl);
+    }
+    std::stable_partition(order.begin(), order.end(), [](const Slot& o) { return o.shadowed; });
+    const int lightCount = int(order.size());
     int shadowCount = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     for (int i = 0; i < lightCount; ++i) {
-        const LightDesc& l = lights[std::size_t(i)];
+        const LightDesc& l = *order[std::size_t(i)].light;
         float* lp = fb.lightPos[i];
         if (l.type == LightType::Directional) {
             Vector3 d = l.direction.sqrMagnitude() > 0 ? l.direction.normalized() : Vector3::forward();
@@ -871,10 +912,8 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
         fb.lightColor[i][2] = l.color.b * k;
         fb.lightColor[i][3] = l.range;
         fb.lightShadow[i][0] = -1;
-        ShadowView sv;
-        if (!l.shadows || !anyCaster || shadowCount >= kMaxShadows ||
-            !FitShadow(l, casters, everything, m.shadowSize, sv))
-            continue;
+        if (!order[std::size_t(i)].shadowed) continue;
+        const ShadowView& sv = order[std::size_t(i)].sv;
         int s = shadowCount++;
         fb.lightShadow[i][0] = float(s);
         fb.lightShadow[i][1] = std::clamp(l.shadowStrength, 0.0f, 1.0f);
@@ -955,6 +994,9 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
 
     const Program* current = nullptr;
     const Material* currentMat = nullptr;
+    auto programFor = [&](const Prepared& p, bool outline) {
+        return m.GetProgram(ShaderKind(p.kind), p.skinned, outline, lightCount, shadowCount);
+    };
     auto applyMaterial = [&](const Program& prog, const Material& mat) {
         const auto& props = mat.shader().properties();
         int unit = kFirstMaterialUnit;
@@ -979,7 +1021,9 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
         }
         ++stats_.materialChanges;
     };
-    auto draw = [&](const Prepared& p, const Program& prog) {
+    auto draw = [&](const Prepared& p, const Program* progPtr) {
+        if (!progPtr) return;  // failed to build: logged once
+        const Program& prog = *progPtr;
         if (&prog != current) {
             glUseProgram(prog.id);
             current = &prog;
@@ -1006,11 +1050,11 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
         stats_.triangles += int(count / 3);
     };
     for (const Prepared& p : opaque) {
-        draw(p, m.scene[p.kind][p.skinned ? 1 : 0]);
+        draw(p, programFor(p, false));
         if (ShaderKind(p.kind) == ShaderKind::Toon) {
             // The outline is the back faces pushed out: only its rim shows around the silhouette.
             glCullFace(GL_FRONT);
-            draw(p, m.outline[p.skinned ? 1 : 0]);
+            draw(p, programFor(p, true));
             glCullFace(GL_BACK);
         }
     }
@@ -1020,7 +1064,7 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Prepared& p : blended) draw(p, m.scene[p.kind][p.skinned ? 1 : 0]);
+        for (const Prepared& p : blended) draw(p, programFor(p, false));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDrawBuffers(2, both);

@@ -14,7 +14,7 @@
 namespace dx {
 
 struct GlesDeviceOptions {
-    int shadowMapSize = 2048;  // per light; clamped to the GPU's limit
+    int shadowMapSize = 1024;  // per light (they fit tightly around the casters); clamped to the GPU limit
     int maxTextureSize = 0;    // > 0: a lower texture size limit than the GPU's (memory budget)
 };
 

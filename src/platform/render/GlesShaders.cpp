@@ -110,27 +110,37 @@ uniform float _MajorEvery;
 uniform float _FadeDistance;
 #endif
 
-float ShadowTap(int k, vec3 c) {
-    if (k == 0) return texture(uShadow0, c);
-    if (k == 1) return texture(uShadow1, c);
-    return texture(uShadow2, c);
-}
-
-// Percentage-closer filtering over a 4x4 grid of bilinear compares: soft edges without banding.
-float Shadow(int i, vec3 P, vec3 N) {
+// Percentage-closer filtering over a 3x3 grid of bilinear compares: soft edges without banding.
+float Pcf(sampler2DShadow map, int i, vec3 P, vec3 N) {
     vec4 s = uLightShadow[i];
-    int k = int(s.x + 0.5);
-    if (s.x < 0.0 || uReceiveShadows < 0.5) return 1.0;
-    vec4 sc = uShadowMatrix[k] * vec4(P + N * s.w, 1.0);
+    if (uReceiveShadows < 0.5) return 1.0;
+    vec4 sc = uShadowMatrix[i] * vec4(P + N * s.w, 1.0);
     sc.xyz /= sc.w;
     if (sc.x <= 0.0 || sc.y <= 0.0 || sc.x >= 1.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
     vec2 tap = vec2(uInfo.y * max(s.z, 0.5));
     float sum = 0.0;
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            sum += ShadowTap(k, vec3(sc.xy + (vec2(float(x), float(y)) - 1.5) * tap, sc.z));
-    return mix(1.0, sum / 16.0, s.y);
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) sum += texture(map, vec3(sc.xy + vec2(float(x), float(y)) * tap, sc.z));
+    return mix(1.0, sum / 9.0, s.y);
 }
+
+// Light and shadow counts are compiled in: the shadowed lights come first, light i uses map i.
+#if SHADOW_COUNT > 0
+#define SHADOW_0 Pcf(uShadow0, 0, P, N)
+#else
+#define SHADOW_0 1.0
+#endif
+#if SHADOW_COUNT > 1
+#define SHADOW_1 Pcf(uShadow1, 1, P, N)
+#else
+#define SHADOW_1 1.0
+#endif
+#if SHADOW_COUNT > 2
+#define SHADOW_2 Pcf(uShadow2, 2, P, N)
+#else
+#define SHADOW_2 1.0
+#endif
+#define SHADOW_3 1.0
 
 // Direction to the light and its falloff at P.
 vec3 LightDir(int i, vec3 P, out float atten) {
@@ -155,6 +165,30 @@ void WriteNormal(vec3 N, float surface) {
     oNormal = vec4(normalize(mat3(uView) * N) * 0.5 + 0.5, surface);
 }
 
+#if defined(KIND_SKIN)
+vec3 SkinLight(int i, float sh, vec3 P, vec3 N, vec3 V, vec3 base, float w, float expo) {
+    float atten;
+    vec3 L = LightDir(i, P, atten);
+    float ndl = dot(N, L);
+    float direct = max(ndl, 0.0);
+    float wrapped = max((ndl + w) / (1.0 + w), 0.0);
+    // Light bleeding past the terminator, tinted like blood under skin, softened in shadow.
+    vec3 scatter = base * _SubsurfaceColor.rgb * (wrapped - direct) * mix(sh, 1.0, 0.4);
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(N, H), 0.0), expo) * _SpecularStrength * smoothstep(0.0, 0.25, ndl);
+    return uLightColor[i].rgb * atten * (base * direct * sh + scatter + vec3(spec * sh));
+}
+#endif
+#if defined(KIND_TOON) && !defined(OUTLINE)
+void ToonLight(int i, float sh, vec3 P, vec3 N, float bands, inout float litSum, inout vec3 tint) {
+    float atten;
+    vec3 L = LightDir(i, P, atten);
+    float ndl = max(dot(N, L), 0.0) * step(0.5, sh);
+    litSum += ceil(ndl * bands - 0.15) / bands * atten;
+    tint += uLightColor[i].rgb * atten;
+}
+#endif
+
 void main() {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
@@ -165,21 +199,19 @@ void main() {
     vec3 col = uAmbient.rgb * base.rgb;
     float w = clamp(_Wrap, 0.0, 1.0);
     float expo = mix(6.0, 90.0, clamp(_Glossiness, 0.0, 1.0));
-    int count = int(uInfo.x + 0.5);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= count) break;
-        float atten;
-        vec3 L = LightDir(i, P, atten);
-        float ndl = dot(N, L);
-        float sh = Shadow(i, P, N);
-        float direct = max(ndl, 0.0);
-        float wrapped = max((ndl + w) / (1.0 + w), 0.0);
-        // Light bleeding past the terminator, tinted like blood under skin, softened in shadow.
-        vec3 scatter = base.rgb * _SubsurfaceColor.rgb * (wrapped - direct) * mix(sh, 1.0, 0.4);
-        vec3 H = normalize(L + V);
-        float spec = pow(max(dot(N, H), 0.0), expo) * _SpecularStrength * smoothstep(0.0, 0.25, ndl);
-        col += uLightColor[i].rgb * atten * (base.rgb * direct * sh + scatter + vec3(spec * sh));
-    }
+#define SKIN_LIGHT(i, sh) col += SkinLight(i, sh, P, N, V, base.rgb, w, expo)
+#if LIGHT_COUNT > 0
+    SKIN_LIGHT(0, SHADOW_0);
+#endif
+#if LIGHT_COUNT > 1
+    SKIN_LIGHT(1, SHADOW_1);
+#endif
+#if LIGHT_COUNT > 2
+    SKIN_LIGHT(2, SHADOW_2);
+#endif
+#if LIGHT_COUNT > 3
+    SKIN_LIGHT(3, SHADOW_3);
+#endif
     col += _EmissionColor.rgb;
     oColor = vec4(col, base.a);
     WriteNormal(N, 1.0);
@@ -197,18 +229,22 @@ void main() {
     vec4 base = _Color * texture(_MainTex, vUV) * vColor;
     float bands = max(floor(_Bands + 0.5), 1.0);
     vec3 col = uAmbient.rgb * base.rgb * 0.5;
-    int count = int(uInfo.x + 0.5);
     float litSum = 0.0;
     vec3 tint = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= count) break;
-        float atten;
-        vec3 L = LightDir(i, P, atten);
-        float ndl = max(dot(N, L), 0.0) * step(0.5, Shadow(i, P, N));
-        float q = ceil(ndl * bands - 0.15) / bands;
-        litSum += q * atten;
-        tint += uLightColor[i].rgb * atten;
-    }
+#define TOON_LIGHT(i, sh) ToonLight(i, sh, P, N, bands, litSum, tint)
+#if LIGHT_COUNT > 0
+    TOON_LIGHT(0, SHADOW_0);
+#endif
+#if LIGHT_COUNT > 1
+    TOON_LIGHT(1, SHADOW_1);
+#endif
+#if LIGHT_COUNT > 2
+    TOON_LIGHT(2, SHADOW_2);
+#endif
+#if LIGHT_COUNT > 3
+    TOON_LIGHT(3, SHADOW_3);
+#endif
+    int count = LIGHT_COUNT;
     float t = clamp(litSum, 0.0, 1.0);
     vec3 lightTint = count > 0 ? tint / max(float(count), 1.0) : vec3(1.0);
     col += mix(_ShadeColor.rgb * base.rgb, base.rgb, t) * mix(vec3(1.0), lightTint, 0.5);
