@@ -161,24 +161,23 @@ void CameraNuova::OnDrag(Tocco* tocco) {
 
 // ---- operations --------------------------------------------------------------------------------
 
-void CameraNuova::ImpostaZoomCamera(float zoom, bool ancheDrag) {
-    if (!Finito(zoom, "field of view")) return;
-    if (Camera* cam = Main()) cam->fieldOfView = zoom;
-    if (!ancheDrag) return;
+bool CameraNuova::Imposta(float dx::Camera::*campo, float valore, bool ancheDrag, const char* cosa) {
+    if (!Finito(valore, cosa)) return false;
+    if (Camera* cam = Main()) cam->*campo = valore;
+    if (!ancheDrag) return true;
     if (cameraDrag)
-        cameraDrag->fieldOfView = zoom;
+        cameraDrag.get()->*campo = valore;
     else
         avvisi_.Manca("cameraDrag");
+    return true;
+}
+
+void CameraNuova::ImpostaZoomCamera(float zoom, bool ancheDrag) {
+    Imposta(&Camera::fieldOfView, zoom, ancheDrag, "field of view");
 }
 
 void CameraNuova::ImpostaZoomOrthoCamera(float zoom, bool ancheDrag) {
-    if (!Finito(zoom, "orthographic size")) return;
-    if (Camera* cam = Main()) cam->orthographicSize = zoom;
-    if (!ancheDrag) return;
-    if (cameraDrag)
-        cameraDrag->orthographicSize = zoom;
-    else
-        avvisi_.Manca("cameraDrag");
+    Imposta(&Camera::orthographicSize, zoom, ancheDrag, "orthographic size");
 }
 
 void CameraNuova::SetOrtho(bool valore) {
@@ -199,23 +198,25 @@ void CameraNuova::CambiaProspettiva() {
 }
 
 void CameraNuova::ImpostaOrthographic() {
-    Camera* cam = Main();
-    if (!cam) return;
-    float h = vista::Remap(cam->fieldOfView, zoomMinimo, zoomMassimo, zoomOrthoMinimo, zoomOrthoMassimo);
-    if (!Finito(h, "orthographic size")) return;
-    if (cameraDrag) cameraDrag->orthographicSize = h;
-    cam->orthographicSize = h;
-    SetOrtho(true);
+    Proiezione(true);
 }
 
 void CameraNuova::ImpostaPerspective() {
+    Proiezione(false);
+}
+
+void CameraNuova::Proiezione(bool ortho) {
     Camera* cam = Main();
     if (!cam) return;
-    float f = vista::Remap(cam->orthographicSize, zoomOrthoMinimo, zoomOrthoMassimo, zoomMinimo, zoomMassimo);
-    if (!Finito(f, "field of view")) return;
-    if (cameraDrag) cameraDrag->fieldOfView = f;
-    cam->fieldOfView = f;
-    SetOrtho(false);
+    const bool fatto = ortho ? Imposta(&Camera::orthographicSize,
+                                       vista::Remap(cam->fieldOfView, zoomMinimo, zoomMassimo,
+                                                    zoomOrthoMinimo, zoomOrthoMassimo),
+                                       true, "orthographic size")
+                             : Imposta(&Camera::fieldOfView,
+                                       vista::Remap(cam->orthographicSize, zoomOrthoMinimo, zoomOrthoMassimo,
+                                                    zoomMinimo, zoomMassimo),
+                                       true, "field of view");
+    if (fatto) SetOrtho(ortho);
 }
 
 void CameraNuova::Blocca() {

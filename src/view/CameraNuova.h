@@ -100,6 +100,10 @@ class CameraNuova : public dx::Behaviour {
     // False (logged once per kind) for a non-finite value.
     bool Finito(float v, const char* cosa);
     void GiraPerno(dx::Vector3 asse, float gradi, const char* cosa);
+    // Sets a projection size on the main camera (and the drag camera); false for a non-finite value.
+    bool Imposta(float dx::Camera::*campo, float valore, bool ancheDrag, const char* cosa);
+    // The projection switch with the zoom ranges mapped onto each other.
+    void Proiezione(bool ortho);
 
     vista::Avvisi avvisi_{"CameraNuova"};
 };
