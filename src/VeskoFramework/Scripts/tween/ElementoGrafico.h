@@ -16,18 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "VeskoFramework/Scripts/tween/ComponentiGrafici.h"
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
 #include "platform/scene/SceneObject.h"
-
-namespace dx {
-class CanvasGroup;
-class Graphic;
-class SpriteRenderer;
-class TextMesh;
-class Renderer;
-}  // namespace dx
 
 class ElementoGrafico {
   public:

@@ -11,17 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "VeskoFramework/Scripts/tween/ComponentiGrafici.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/math/Math.h"
 #include "platform/render/Material.h"
-
-namespace dx {
-class CanvasGroup;
-class Graphic;
-class SpriteRenderer;
-class TextMesh;
-class Renderer;
-}  // namespace dx
 
 class VeskoFrameworkTween {
   public:

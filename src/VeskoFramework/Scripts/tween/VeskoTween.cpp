@@ -196,13 +196,15 @@ void VeskoTween::StampaTweenAttivi() const {
 // ---- control and queries ----
 
 void VeskoTween::Pausa(dx::SceneObject* oggetto) {
-    if (!oggetto) return;
-    for (const Ptr& t : Scheduler()->TweenSuOggetto(oggetto)) t->Pausa();
+    VeskoTween* s = Scheduler();
+    if (!s || !oggetto) return;
+    for (const Ptr& t : s->TweenSuOggetto(oggetto)) t->Pausa();
 }
 
 void VeskoTween::Riprendi(dx::SceneObject* oggetto) {
-    if (!oggetto) return;
-    for (const Ptr& t : Scheduler()->TweenSuOggetto(oggetto)) t->Riprendi();
+    VeskoTween* s = Scheduler();
+    if (!s || !oggetto) return;
+    for (const Ptr& t : s->TweenSuOggetto(oggetto)) t->Riprendi();
 }
 
 void VeskoTween::Pausa(const Ptr& tween) {
