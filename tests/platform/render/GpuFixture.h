@@ -15,6 +15,17 @@
 namespace dx::test {
 
 class GpuTest : public ::testing::Test {
+  public:
+    // Saves a picture for inspection; returns the path ("" when no output folder is set).
+    static std::string Save(const Image& img, const std::string& name) {
+        const char* dir = std::getenv("DEXILO_TEST_OUT");
+        if (!dir || !*dir) return "";
+        std::filesystem::create_directories(std::string(dir) + "/render");
+        std::string path = std::string(dir) + "/render/" + name + ".png";
+        WritePng(img, path);
+        return path;
+    }
+
   protected:
     void SetUp() override {
         std::string err;
@@ -26,16 +37,6 @@ class GpuTest : public ::testing::Test {
     void TearDown() override {
         device.reset();
         context.reset();
-    }
-
-    // Saves a picture for inspection; returns the path ("" when no output folder is set).
-    static std::string Save(const Image& img, const std::string& name) {
-        const char* dir = std::getenv("DEXILO_TEST_OUT");
-        if (!dir || !*dir) return "";
-        std::filesystem::create_directories(std::string(dir) + "/render");
-        std::string path = std::string(dir) + "/render/" + name + ".png";
-        WritePng(img, path);
-        return path;
     }
 
     static constexpr int kW = 320, kH = 240;
