@@ -186,6 +186,31 @@ const char* FilterDefine(FilterKind k) {
     return "FILTER_NONE";
 }
 
+struct VertexAttr {
+    GLint count;
+    GLenum type;
+    bool normalized;
+    std::size_t offset;
+};
+
+// A vertex array over a new vertex and index buffer with interleaved attributes 0, 1, 2...
+GLuint MakeVertexArray(GLuint& vbo, GLuint& ibo, GLsizei stride, std::initializer_list<VertexAttr> attrs) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    GLuint i = 0;
+    for (const VertexAttr& a : attrs) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i++, a.count, a.type, a.normalized ? GL_TRUE : GL_FALSE, stride,
+                              reinterpret_cast<const void*>(a.offset));
+    }
+    return vao;
+}
+
 GLuint MakeColorTexture(int w, int h, GLenum filter) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -397,22 +422,12 @@ std::unique_ptr<GlesDevice> GlesDevice::Create(GraphicsContext& context, std::st
     glBindBufferBase(GL_UNIFORM_BUFFER, kBonesBinding, m.bonesUbo);
     glGenVertexArrays(1, &m.emptyVao);
 
-    glGenVertexArrays(1, &m.uiVao);
-    glGenBuffers(1, &m.uiVbo);
-    glGenBuffers(1, &m.uiIbo);
-    glBindVertexArray(m.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.uiIbo);
-    auto attr = [](GLuint i, GLint n, GLenum type, bool norm, std::size_t off) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, n, type, norm ? GL_TRUE : GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<const void*>(off));
-    };
-    attr(0, 2, GL_FLOAT, false, offsetof(UiVertex, position));
-    attr(1, 2, GL_FLOAT, false, offsetof(UiVertex, uv));
-    attr(2, 4, GL_UNSIGNED_BYTE, true, offsetof(UiVertex, color));
-    attr(3, 2, GL_FLOAT, false, offsetof(UiVertex, local));
-    attr(4, 4, GL_FLOAT, false, offsetof(UiVertex, shape));
+    m.uiVao = MakeVertexArray(m.uiVbo, m.uiIbo, sizeof(UiVertex),
+                              {{2, GL_FLOAT, false, offsetof(UiVertex, position)},
+                               {2, GL_FLOAT, false, offsetof(UiVertex, uv)},
+                               {4, GL_UNSIGNED_BYTE, true, offsetof(UiVertex, color)},
+                               {2, GL_FLOAT, false, offsetof(UiVertex, local)},
+                               {4, GL_FLOAT, false, offsetof(UiVertex, shape)}});
     glBindVertexArray(0);
 
     glGenTextures(1, &m.white);
@@ -543,23 +558,13 @@ GpuMesh* ResolveMesh(GlesDevice::Impl& m, std::uint64_t serial, const Mesh& mesh
         std::uint32_t h = m.nextHandle++;
         it = m.meshes.emplace(h, GpuMesh{}).first;
         GpuMesh& g = it->second;
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        auto attr = [](GLuint i, GLint cnt, GLenum type, bool norm, std::size_t off) {
-            glEnableVertexAttribArray(i);
-            glVertexAttribPointer(i, cnt, type, norm ? GL_TRUE : GL_FALSE, sizeof(GpuVertex),
-                                  reinterpret_cast<const void*>(off));
-        };
-        attr(0, 3, GL_FLOAT, false, offsetof(GpuVertex, pos));
-        attr(1, 3, GL_FLOAT, false, offsetof(GpuVertex, normal));
-        attr(2, 2, GL_FLOAT, false, offsetof(GpuVertex, uv));
-        attr(3, 4, GL_UNSIGNED_BYTE, true, offsetof(GpuVertex, color));
-        attr(4, 4, GL_UNSIGNED_BYTE, false, offsetof(GpuVertex, bones));
-        attr(5, 4, GL_FLOAT, false, offsetof(GpuVertex, weights));
+        g.vao = MakeVertexArray(g.vbo, g.ibo, sizeof(GpuVertex),
+                                {{3, GL_FLOAT, false, offsetof(GpuVertex, pos)},
+                                 {3, GL_FLOAT, false, offsetof(GpuVertex, normal)},
+                                 {2, GL_FLOAT, false, offsetof(GpuVertex, uv)},
+                                 {4, GL_UNSIGNED_BYTE, true, offsetof(GpuVertex, color)},
+                                 {4, GL_UNSIGNED_BYTE, false, offsetof(GpuVertex, bones)},
+                                 {4, GL_FLOAT, false, offsetof(GpuVertex, weights)}});
         slot.device = serial;
         slot.handle = h;
     } else {

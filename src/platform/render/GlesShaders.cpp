@@ -18,16 +18,24 @@ namespace dx::gles {
     "    vec4 uInfo;\n"     /* x = light count, y = 1 / shadow map size */                          \
     "};\n"
 
-const char* const kSceneVertex = DX_FRAME_BLOCK R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aBones;
-layout(location = 5) in vec4 aWeights;
-#ifdef SKINNED
-layout(std140) uniform Bones { mat4 uBones[128]; };
-#endif
+// Vertex inputs and the bone palette shared by the scene and shadow programs.
+#define DX_VERTEX_INPUTS                                                                            \
+    "layout(location = 0) in vec3 aPos;\n"                                                          \
+    "layout(location = 1) in vec3 aNormal;\n"                                                       \
+    "layout(location = 2) in vec2 aUV;\n"                                                           \
+    "layout(location = 3) in vec4 aColor;\n"                                                        \
+    "layout(location = 4) in vec4 aBones;\n"                                                        \
+    "layout(location = 5) in vec4 aWeights;\n"                                                      \
+    "#ifdef SKINNED\n"                                                                              \
+    "layout(std140) uniform Bones { mat4 uBones[128]; };\n"                                         \
+    "mat4 SkinMatrix() {\n"                                                                         \
+    "    ivec4 b = clamp(ivec4(aBones + 0.5), ivec4(0), ivec4(127));\n"                             \
+    "    return uBones[b.x] * aWeights.x + uBones[b.y] * aWeights.y + uBones[b.z] * aWeights.z +\n" \
+    "           uBones[b.w] * aWeights.w;\n"                                                        \
+    "}\n"                                                                                           \
+    "#endif\n"
+
+const char* const kSceneVertex = DX_FRAME_BLOCK DX_VERTEX_INPUTS R"(
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 #ifdef OUTLINE
@@ -41,9 +49,7 @@ out vec3 vLocalPos;
 
 void main() {
 #ifdef SKINNED
-    ivec4 b = clamp(ivec4(aBones + 0.5), ivec4(0), ivec4(127));
-    mat4 skin = uBones[b.x] * aWeights.x + uBones[b.y] * aWeights.y + uBones[b.z] * aWeights.z +
-                uBones[b.w] * aWeights.w;
+    mat4 skin = SkinMatrix();
     vec4 wp = skin * vec4(aPos, 1.0);
     vec3 wn = mat3(skin) * aNormal;
 #else
@@ -288,21 +294,12 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in vec4 aBones;
-layout(location = 5) in vec4 aWeights;
-#ifdef SKINNED
-layout(std140) uniform Bones { mat4 uBones[128]; };
-#endif
+const char* const kShadowVertex = DX_VERTEX_INPUTS R"(
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() {
 #ifdef SKINNED
-    ivec4 b = clamp(ivec4(aBones + 0.5), ivec4(0), ivec4(127));
-    mat4 skin = uBones[b.x] * aWeights.x + uBones[b.y] * aWeights.y + uBones[b.z] * aWeights.z +
-                uBones[b.w] * aWeights.w;
-    gl_Position = uLightViewProj * (skin * vec4(aPos, 1.0));
+    gl_Position = uLightViewProj * (SkinMatrix() * vec4(aPos, 1.0));
 #else
     gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0));
 #endif

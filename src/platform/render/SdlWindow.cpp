@@ -275,6 +275,19 @@ void SdlWindow::Pump(InputState& input) {
     }
 }
 
+void SdlWindow::SetTextInput(bool on, float x, float y, float w, float h) {
+    if (!on) {
+        SDL_StopTextInput();
+        return;
+    }
+    // SDL measures in window points from the top-left.
+    float sx = drawableW_ > 0 ? float(pointsW_) / float(drawableW_) : 1.0f;
+    float sy = drawableH_ > 0 ? float(pointsH_) / float(drawableH_) : 1.0f;
+    SDL_Rect r{int(x * sx), int((float(drawableH_) - (y + h)) * sy), int(w * sx), int(h * sy)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
 int RunWindowLoop(Engine& engine, SdlWindow& window) {
     using clock = std::chrono::steady_clock;
     engine.AddInputSource(&window);

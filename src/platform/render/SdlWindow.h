@@ -50,6 +50,9 @@ class SdlWindow final : public GraphicsContext, public InputSource {
     void SetSize(int w, int h);
     void SetVsync(bool on);
     void SetTitle(const std::string& title);
+    // Starts or stops text input (the on-screen keyboard on touch devices); `rect` is the text
+    // field's screen rectangle in pixels, origin bottom-left, for placing candidates or the keyboard.
+    void SetTextInput(bool on, float x, float y, float w, float h);
     // Called on the main thread, during Pump, for each file dropped onto the window.
     std::function<void(const std::string&)> onFileDropped;
 
