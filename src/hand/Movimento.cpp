@@ -170,31 +170,22 @@ struct Angolo {
     int codice;
 };
 
-#define DX_ANGOLO(campo, Slider, codice) \
-    { #campo, &M::campo, &M::olD##campo, &M::slide##Slider, "slide" #Slider, codice }
+// clang-format off
+#define ANGOLO(campo, Slider, codice) {#campo, &M::campo, &M::olD##campo, &M::slide##Slider, "slide" #Slider, codice}
 constexpr Angolo kAngoli[20] = {
-    DX_ANGOLO(falangeIndiceX, FalangeIndiceX, 0),
-    DX_ANGOLO(falangeIndiceZ, FalangeIndiceZ, 0),
-    DX_ANGOLO(falanginaIndiceX, FalanginaIndiceX, 1),
-    DX_ANGOLO(falangettaIndiceX, FalangettaIndiceX, 2),
-    DX_ANGOLO(falangeMedioX, FalangeMedioX, 3),
-    DX_ANGOLO(falangeMedioZ, FalangeMedioZ, 3),
-    DX_ANGOLO(falanginaMedioX, FalanginaMedioX, 4),
-    DX_ANGOLO(falangettaMedioX, FalangettaMedioX, 5),
-    DX_ANGOLO(falangeAnulareX, FalangeAnulareX, 6),
-    DX_ANGOLO(falangeAnulareZ, FalangeAnulareZ, 6),
-    DX_ANGOLO(falanginaAnulareX, FalanginaAnulareX, 7),
-    DX_ANGOLO(falangettaAnulareX, FalangettaAnulareX, 8),
-    DX_ANGOLO(falangeMignoloX, FalangeMignoloX, 9),
-    DX_ANGOLO(falangeMignoloZ, FalangeMignoloZ, 9),
-    DX_ANGOLO(falanginaMignoloX, FalanginaMignoloX, 10),
-    DX_ANGOLO(falangettaMignoloX, FalangettaMignoloX, 11),
-    DX_ANGOLO(falangePolliceX, FalangePolliceX, 12),
-    DX_ANGOLO(falangePolliceZ, FalangePolliceZ, 12),
-    DX_ANGOLO(falanginaPolliceX, FalanginaPolliceX, 13),
-    DX_ANGOLO(falangettaPolliceX, FalangettaPolliceX, 14),
+    ANGOLO(falangeIndiceX, FalangeIndiceX, 0),        ANGOLO(falangeIndiceZ, FalangeIndiceZ, 0),
+    ANGOLO(falanginaIndiceX, FalanginaIndiceX, 1),    ANGOLO(falangettaIndiceX, FalangettaIndiceX, 2),
+    ANGOLO(falangeMedioX, FalangeMedioX, 3),          ANGOLO(falangeMedioZ, FalangeMedioZ, 3),
+    ANGOLO(falanginaMedioX, FalanginaMedioX, 4),      ANGOLO(falangettaMedioX, FalangettaMedioX, 5),
+    ANGOLO(falangeAnulareX, FalangeAnulareX, 6),      ANGOLO(falangeAnulareZ, FalangeAnulareZ, 6),
+    ANGOLO(falanginaAnulareX, FalanginaAnulareX, 7),  ANGOLO(falangettaAnulareX, FalangettaAnulareX, 8),
+    ANGOLO(falangeMignoloX, FalangeMignoloX, 9),      ANGOLO(falangeMignoloZ, FalangeMignoloZ, 9),
+    ANGOLO(falanginaMignoloX, FalanginaMignoloX, 10), ANGOLO(falangettaMignoloX, FalangettaMignoloX, 11),
+    ANGOLO(falangePolliceX, FalangePolliceX, 12),     ANGOLO(falangePolliceZ, FalangePolliceZ, 12),
+    ANGOLO(falanginaPolliceX, FalanginaPolliceX, 13), ANGOLO(falangettaPolliceX, FalangettaPolliceX, 14),
 };
-#undef DX_ANGOLO
+#undef ANGOLO
+// clang-format on
 
 // One joint: its node and, per Euler component (x, y, z), the angle that drives it or the rig's
 // fixed rest offset.
@@ -205,50 +196,28 @@ struct Giunto {
     float riposo[3];
 };
 
+// clang-format off
+#define GIUNTO(nodo, x, y, z, rx, ry, rz) {&M::nodo, #nodo, {x, y, z}, {rx, ry, rz}}
 constexpr Giunto kGiunti[15] = {
-    {&M::falangeIndice, "falangeIndice", {&M::falangeIndiceX, nullptr, &M::falangeIndiceZ}, {0, -0.783f, 0}},
-    {&M::falanginaIndice, "falanginaIndice", {&M::falanginaIndiceX, nullptr, nullptr}, {0, -0.491f, -0.602f}},
-    {&M::falangettaIndice,
-     "falangettaIndice",
-     {&M::falangettaIndiceX, nullptr, nullptr},
-     {0, 0.857f, -0.007f}},
-    {&M::falangeMedio, "falangeMedio", {&M::falangeMedioX, nullptr, &M::falangeMedioZ}, {0, 2.204f, 0}},
-    {&M::falanginaMedio, "falanginaMedio", {&M::falanginaMedioX, nullptr, nullptr}, {0, 0.273f, -0.663f}},
-    {&M::falangettaMedio, "falangettaMedio", {&M::falangettaMedioX, nullptr, nullptr}, {0, -0.531f, 1.444f}},
-    {&M::falangeAnulare,
-     "falangeAnulare",
-     {&M::falangeAnulareX, nullptr, &M::falangeAnulareZ},
-     {0, 3.477f, 0}},
-    {&M::falanginaAnulare, "falanginaAnulare", {&M::falanginaAnulareX, nullptr, nullptr}, {0, 0.33f, -1.43f}},
-    {&M::falangettaAnulare,
-     "falangettaAnulare",
-     {&M::falangettaAnulareX, nullptr, nullptr},
-     {0, -0.613f, 2.958f}},
-    {&M::falangeMignolo,
-     "falangeMignolo",
-     {&M::falangeMignoloX, nullptr, &M::falangeMignoloZ},
-     {0, 1.058f, 0}},
-    {&M::falanginaMignolo,
-     "falanginaMignolo",
-     {&M::falanginaMignoloX, nullptr, nullptr},
-     {0, 0.469f, -0.768f}},
-    {&M::falangettaMignolo,
-     "falangettaMignolo",
-     {&M::falangettaMignoloX, nullptr, nullptr},
-     {0, -0.808f, 1.47f}},
-    {&M::falangePollice,
-     "falangePollice",
-     {nullptr, &M::falangePolliceX, &M::falangePolliceZ},
-     {-17.685f, 0, 0}},
-    {&M::falanginaPollice,
-     "falanginaPollice",
-     {&M::falanginaPolliceX, nullptr, nullptr},
-     {0, -15.626f, 10.83f}},
-    {&M::falangettaPollice,
-     "falangettaPollice",
-     {&M::falangettaPolliceX, nullptr, nullptr},
-     {0, 1.097f, -0.363f}},
+    GIUNTO(falangeIndice, &M::falangeIndiceX, nullptr, &M::falangeIndiceZ, 0, -0.783f, 0),
+    GIUNTO(falanginaIndice, &M::falanginaIndiceX, nullptr, nullptr, 0, -0.491f, -0.602f),
+    GIUNTO(falangettaIndice, &M::falangettaIndiceX, nullptr, nullptr, 0, 0.857f, -0.007f),
+    GIUNTO(falangeMedio, &M::falangeMedioX, nullptr, &M::falangeMedioZ, 0, 2.204f, 0),
+    GIUNTO(falanginaMedio, &M::falanginaMedioX, nullptr, nullptr, 0, 0.273f, -0.663f),
+    GIUNTO(falangettaMedio, &M::falangettaMedioX, nullptr, nullptr, 0, -0.531f, 1.444f),
+    GIUNTO(falangeAnulare, &M::falangeAnulareX, nullptr, &M::falangeAnulareZ, 0, 3.477f, 0),
+    GIUNTO(falanginaAnulare, &M::falanginaAnulareX, nullptr, nullptr, 0, 0.33f, -1.43f),
+    GIUNTO(falangettaAnulare, &M::falangettaAnulareX, nullptr, nullptr, 0, -0.613f, 2.958f),
+    GIUNTO(falangeMignolo, &M::falangeMignoloX, nullptr, &M::falangeMignoloZ, 0, 1.058f, 0),
+    GIUNTO(falanginaMignolo, &M::falanginaMignoloX, nullptr, nullptr, 0, 0.469f, -0.768f),
+    GIUNTO(falangettaMignolo, &M::falangettaMignoloX, nullptr, nullptr, 0, -0.808f, 1.47f),
+    // The thumb's proximal bend is about Y; X is a fixed tilt.
+    GIUNTO(falangePollice, nullptr, &M::falangePolliceX, &M::falangePolliceZ, -17.685f, 0, 0),
+    GIUNTO(falanginaPollice, &M::falanginaPolliceX, nullptr, nullptr, 0, -15.626f, 10.83f),
+    GIUNTO(falangettaPollice, &M::falangettaPolliceX, nullptr, nullptr, 0, 1.097f, -0.363f),
 };
+#undef GIUNTO
+// clang-format on
 
 // Distal coupling of the four fingers.
 struct Accoppiamento {
