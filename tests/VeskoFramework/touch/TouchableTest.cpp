@@ -238,6 +238,17 @@ TEST(Touchable, ListenersMayEndOrCancelTouchesWhileTheListIsWalked) {
          // Dropping it from the list inside its release ends the gesture before its tap.
          {"onPress 0", "onPress 1", "onGestureBegin", "onKeep 0", "onKeep 1", "onRelease 1", "onGestureEnd",
           "onTap 1"}},
+        {"keep of the first disables the surface",
+         [](ScenaTocco& s) {
+             s.superficie->eventiTocco.onKeep.AddListener([&s](Tocco*) { s.superficie->SetEnabled(false); });
+         },
+         {"onPress 0", "onPress 1", "onGestureBegin", "onKeep 0", "onCancel 1", "onGestureEnd", "onCancel 0",
+          "onGestureCancel"}},
+        {"press of the first disables the surface before the second is read",
+         [](ScenaTocco& s) {
+             s.superficie->eventiTocco.onPress.AddListener([&s](Tocco*) { s.superficie->SetEnabled(false); });
+         },
+         {"onPress 0", "onCancel 0"}},
         {"gesture keep ends a touch: nothing more from that gesture",
          [](ScenaTocco& s) {
              s.superficie->eventiGestures.onGestureKeep.AddListener(

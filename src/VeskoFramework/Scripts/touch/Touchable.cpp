@@ -95,7 +95,7 @@ void Touchable::PrendiReference() {
     if (!eventSystem) eventSystem = dx::EventSystem::Current();
     is2dCollider = GetComponent<dx::Collider2D>() != nullptr;
     // A touch holding the expanded scale would otherwise make it the scale to restore.
-    if (listaTocchi.empty()) scalaIniziale = myTrans->localScale();
+    if (listaTocchi.empty()) scalaIniziale = node().localScale();
 }
 
 bool Touchable::CheckMouseInput() const {
