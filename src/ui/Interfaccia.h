@@ -4,15 +4,16 @@
 // the look of select mode and of the locked view, the screen orientation and the capture sequence.
 //
 // Every field is a reference to scene content wired by the scene builder; a missing reference makes
-// the operations that need it skip that step (logged once per field), never fail.
+// the operations that need it skip that step (logged once per field), never fail. Fields marked
+// "node" hold the scene object whose node is meant, since a node lives and dies with its object.
+//
+// Buttons shrink to 0 / grow back to 1 in 0.35 s and stop taking presses before they shrink. Panels
+// slide in 0.35 s to the world position their marker has at the time of the call.
 // Orientation: "orientationVertical" in the preferences store (1 portrait, 0 or absent landscape),
 // applied at start; portrait lays the UI out for 720 x 1280, landscape for 800 x 600.
-// Capture: the UI canvas is hidden from the press until 0.4 s; the frame is captured at the end of the
-// first frame after 0.1 s and saved as PNG into the gallery album "DexiloGallery" as "Dexilo<n>.png";
-// the log then says "Permission result: <Granted|Denied|ShouldAsk>". Fields the table
-// calls "scene node" hold the scene object whose node is meant, since a node lives and dies with its
-// object. Panel moves tween world positions towards the marker's position at the time of the call;
-// buttons shrink to 0 / grow back to 1 in 0.35 s and stop taking presses before they shrink.
+// Capture: the UI canvas is hidden from the press until 0.4 s; the frame is captured at the end of
+// the first frame after 0.1 s and saved as PNG into the gallery album "DexiloGallery" as
+// "Dexilo<n>.png"; the log then says "Permission result: <Granted|Denied|ShouldAsk>".
 #include <set>
 #include <string>
 
@@ -44,24 +45,24 @@ class Interfaccia : public dx::Behaviour {
     dx::Ref<dx::Button> confermaSetting;  // closes the settings panel
     dx::Ref<dx::Button> confermaPose;     // closes the poses panel
     dx::Ref<dx::SceneObject> colliderSlider;
-    dx::Ref<dx::SceneObject> menuLuci;
-    dx::Ref<dx::SceneObject> menuSetting;
-    dx::Ref<dx::SceneObject> menuFx;
-    dx::Ref<dx::SceneObject> menuOggetto;
-    dx::Ref<dx::SceneObject> menuSettingStart;  // off-screen marker of settings and its sub-panels
-    dx::Ref<dx::SceneObject> menuSettingFine;   // on-screen marker of the same
-    dx::Ref<dx::SceneObject> menuPose;
-    dx::Ref<dx::SceneObject> menuPoseStart;
-    dx::Ref<dx::SceneObject> menuPoseFine;
-    dx::Ref<dx::SceneObject> menuSalvataggio;
-    dx::Ref<dx::SceneObject> menuSalvataggioStart;  // also the load panel's markers
-    dx::Ref<dx::SceneObject> menuSalvataggioFine;
-    dx::Ref<dx::SceneObject> menuCarica;
-    dx::Ref<dx::SceneObject> canvasVera;  // the UI canvas: hidden while capturing
-    dx::Ref<dx::SceneObject> scatto;      // flash overlay (ScattoFX)
-    dx::Ref<dx::SceneObject> creditMenu;
-    dx::Ref<dx::SceneObject> interceptor;    // keeps touches off the scene while capturing
-    dx::Ref<dx::SceneObject> screenSalvato;  // "saved" notice
+    dx::Ref<dx::SceneObject> menuLuci;              // node: lights panel
+    dx::Ref<dx::SceneObject> menuSetting;           // node: settings panel
+    dx::Ref<dx::SceneObject> menuFx;                // node: screen-effects panel
+    dx::Ref<dx::SceneObject> menuOggetto;           // node: prop panel
+    dx::Ref<dx::SceneObject> menuSettingStart;      // node: off-screen marker of settings and its sub-panels
+    dx::Ref<dx::SceneObject> menuSettingFine;       // node: on-screen marker of the same
+    dx::Ref<dx::SceneObject> menuPose;              // node: poses panel
+    dx::Ref<dx::SceneObject> menuPoseStart;         // node: its off-screen marker
+    dx::Ref<dx::SceneObject> menuPoseFine;          // node: its on-screen marker
+    dx::Ref<dx::SceneObject> menuSalvataggio;       // node: save panel
+    dx::Ref<dx::SceneObject> menuSalvataggioStart;  // node: off-screen marker of save and load
+    dx::Ref<dx::SceneObject> menuSalvataggioFine;   // node: on-screen marker of save and load
+    dx::Ref<dx::SceneObject> menuCarica;            // node: load panel
+    dx::Ref<dx::SceneObject> canvasVera;            // the UI canvas: hidden while capturing
+    dx::Ref<dx::SceneObject> scatto;                // flash overlay (ScattoFX)
+    dx::Ref<dx::SceneObject> creditMenu;            // node: credits panel
+    dx::Ref<dx::SceneObject> interceptor;           // keeps touches off the scene while capturing
+    dx::Ref<dx::SceneObject> screenSalvato;         // "saved" notice
 
     // Buttons: non-interactable at once, then scale to 0 (ease-out quad) / interactable, scale to 1
     // (ease-in quad). `obj` must carry a button; without one only the scale tween runs (logged).
