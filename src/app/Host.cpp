@@ -14,6 +14,7 @@
 #include "platform/services/Http.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/UiRenderer.h"
 
 namespace dexilo::app {
@@ -52,6 +53,9 @@ class AppHost final : public Host {
             window_ = w.get();
             window_->onFileDropped = [](const std::string& f) { dx::FileDrop::Dropped(f); };
             engine_->AddInputSource(window_);
+            dx::SdlWindow* win = window_;
+            dx::TextInputService::SetHandler(
+                [win](bool on, dx::Rect r) { win->SetTextInput(on, r.x, r.y, r.width, r.height); });
             context_ = std::move(w);
         } else {
             auto ctx = dx::OffscreenContext::Create(o.width, o.height, &err);
@@ -96,6 +100,7 @@ class AppHost final : public Host {
 
     ~AppHost() override {
         dx::Screen::SetOrientationHandler(nullptr);
+        dx::TextInputService::SetHandler(nullptr);
         // Scenes (and the GPU resources their renderers hold) go before the device.
         frames_.reset();
         engine_.reset();

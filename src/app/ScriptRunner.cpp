@@ -203,20 +203,22 @@ class Runner {
             slider->handleRect ? slider->handleRect->parentRect() : o.GetComponent<dx::UIRect>();
         if (!track) throw Fail{"\"" + o.name() + "\" has no track"};
         Vector2 c[4];
-        track->GetWorldCorners(c);  // bottom-left, top-left, top-right, bottom-right
+        track->GetWorldCorners(c);  // counter-clockwise from the bottom-left
+        const Vector2 left = (c[0] + c[3]) * 0.5f, right = (c[1] + c[2]) * 0.5f;
+        const Vector2 bottom = (c[0] + c[1]) * 0.5f, top = (c[3] + c[2]) * 0.5f;
         Vector2 start, end;
         switch (slider->direction()) {
             case dx::SliderDirection::LeftToRight:
-                start = (c[0] + c[1]) * 0.5f, end = (c[2] + c[3]) * 0.5f;
+                start = left, end = right;
                 break;
             case dx::SliderDirection::RightToLeft:
-                start = (c[2] + c[3]) * 0.5f, end = (c[0] + c[1]) * 0.5f;
+                start = right, end = left;
                 break;
             case dx::SliderDirection::BottomToTop:
-                start = (c[0] + c[3]) * 0.5f, end = (c[1] + c[2]) * 0.5f;
+                start = bottom, end = top;
                 break;
             case dx::SliderDirection::TopToBottom:
-                start = (c[1] + c[2]) * 0.5f, end = (c[0] + c[3]) * 0.5f;
+                start = top, end = bottom;
                 break;
         }
         auto at = [&](float v) {
