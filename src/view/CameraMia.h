@@ -16,7 +16,8 @@
 // same camera or pivot fights it. While `lucchetto` is set it does nothing at all.
 //
 // Bad input: a non-finite turn or pan step is ignored (logged once); a non-finite `distanza` (written
-// from outside) goes back to the value it had at start.
+// from outside) goes back to the value it had at start. A cancelled finger ends a two-finger movement
+// like a lifted one.
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Behaviour.h"
@@ -73,7 +74,8 @@ class CameraMia : public dx::Behaviour {
 
     // ---- operations ----
     void Blocca();
-    // Pivot upright, camera back at kPosizioneReset, distanza back to its value at start.
+    // Pivot upright, camera back at kPosizioneReset (and the pan offset with it, so the next pan goes
+    // on from there), distanza back to its value at start.
     void ResetCamera();
     // Flips the camera's orthographic flag; the size follows from distanza in the next frame.
     void CambiaProspettiva();

@@ -18,9 +18,11 @@
 // No per-frame work: everything happens in the handlers and the public operations. While `isLocked`
 // every handler returns at once, except that OnGestureEnd still clears the gesture flags (a gesture
 // begun before the lock would otherwise keep drags off after the unlock); the public operations
-// still work. While `isInLightMode` drags and
-// twists do nothing (pinch and pan still work). `mirrorX` reverses the horizontal drag, the twist and
-// the pan's x.
+// still work. While `isInLightMode` drags and twists do nothing (pinch and pan still work).
+// `mirrorX` reverses the horizontal drag, the twist and the pan's x.
+//
+// ImpostaZoomCamera / ImpostaZoomOrthoCamera take two arguments, so they are reached from C++ only
+// (reflected operations take at most one).
 //
 // Bad input: a twist step is taken as the shortest angle (a finger line crossing +-180 reports a
 // jump of about 360) and then clamped to [-5, 5] degrees; drag world deltas are clamped to +-0.12 per
