@@ -6,11 +6,13 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GlesDevice.h"
 #include "platform/render/Light.h"
+#include "platform/render/NullDevice.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/ScreenFilter.h"
 #include "platform/scene/Engine.h"
@@ -56,6 +58,66 @@ std::shared_ptr<Mesh> SkinnedTube() {
     return mesh;
 }
 
+// The studio: camera with one filter (or none), a floor, the skinned tube, three soft-shadowed lights.
+struct Studio {
+    std::vector<SceneObject*> bones;
+    SkinnedMeshRenderer* skinned = nullptr;
+
+    explicit Studio(int filter) {
+        auto* camObj = SceneObject::Create("Main Camera");
+        camObj->AddComponent<Camera>()->fieldOfView = 40;
+        camObj->node().SetPosition({0, 1.5f, -4});
+        camObj->node().LookAt({0, 1, 0});
+        if (filter < int(FilterKind::Count)) camObj->AddComponent<ScreenFilter>(FilterKind(filter));
+        auto* floor = SceneObject::Create("Floor")->AddComponent<MeshRenderer>();
+        floor->mesh = Mesh::Plane(8, 1);
+        floor->SetSharedMaterial(Material::Create("Dexilo/Skin", "Floor"));
+        floor->castShadows = false;  // receives only: the shadow maps fit around the casters
+        SceneNode* parent = nullptr;
+        for (int i = 0; i < kBones; ++i) {
+            auto* b = SceneObject::Create("Bone" + std::to_string(i), parent);
+            b->node().SetLocalPosition({0, i == 0 ? 0.0f : 2.0f / (kBones - 1), 0});
+            bones.push_back(b);
+            parent = &b->node();
+        }
+        skinned = bones[0]->AddComponent<SkinnedMeshRenderer>();
+        skinned->sharedMesh = SkinnedTube();
+        for (auto* b : bones) skinned->bones.emplace_back(b);
+        skinned->SetSharedMaterial(Material::Create("Dexilo/Skin", "Skin"));
+        const Vector3 lightAngles[3] = {{50, -30, 0}, {35, 60, 0}, {25, 170, 0}};
+        for (const Vector3& e : lightAngles) {
+            auto* l = SceneObject::Create("Light")->AddComponent<Light>();
+            l->object().node().SetEulerAngles(e);
+            l->intensity = 0.5f;
+            l->shadows = LightShadows::Soft;
+        }
+    }
+    void Pose(int frame) {
+        float t = float(frame) * 0.05f;
+        for (int i = 1; i < kBones; ++i)
+            bones[std::size_t(i)]->node().SetLocalEulerAngles({0, 0, 4 * std::sin(t + float(i))});
+    }
+};
+
+void Run(benchmark::State& state, Engine& engine, FrameRenderer& frames, Studio& studio, const char* label) {
+    engine.Step();  // uploads and first-use costs stay out of the measurement
+    int frame = 0;
+    for (auto _ : state) {
+        studio.Pose(frame++);
+        engine.Step();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = double(studio.skinned->sharedMesh->triangleCount());
+    state.counters["draws"] = double(frames.stats().drawCalls);
+    state.counters["shadowPasses"] = double(frames.stats().shadowPasses);
+    state.SetLabel(label);
+}
+
+const char* FilterLabel(int f) {
+    return f < int(FilterKind::Count) ? FilterName(FilterKind(f)) : "no filter";
+}
+
+// Arguments: filter (a FilterKind; Count = none), shadow map size.
 void BM_SkinnedShadowedFrame(benchmark::State& state) {
     Log::SetQuiet(true);
     std::string err;
@@ -71,61 +133,26 @@ void BM_SkinnedShadowedFrame(benchmark::State& state) {
     }
     auto engine = std::make_unique<Engine>();
     auto frames = std::make_unique<FrameRenderer>(*engine, *device, context.get());
-
-    auto* camObj = SceneObject::Create("Main Camera");
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->fieldOfView = 40;
-    camObj->node().SetPosition({0, 1.5f, -4});
-    camObj->node().LookAt({0, 1, 0});
-    if (state.range(0) < int(FilterKind::Count))
-        if (state.range(0) < int(FilterKind::Count))
-            camObj->AddComponent<ScreenFilter>(FilterKind(state.range(0)));
-
-    auto floorMat = Material::Create("Dexilo/Skin", "Floor");
-    auto* floor = SceneObject::Create("Floor")->AddComponent<MeshRenderer>();
-    floor->mesh = Mesh::Plane(8, 1);
-    floor->SetSharedMaterial(floorMat);
-    floor->castShadows = false;  // receives only: the shadow maps fit around the casters
-    floor->castShadows = false;  // receivers only widen the shadow maps' depth range
-
-    std::vector<SceneObject*> bones;
-    SceneNode* parent = nullptr;
-    for (int i = 0; i < kBones; ++i) {
-        auto* b = SceneObject::Create("Bone" + std::to_string(i), parent);
-        b->node().SetLocalPosition({0, i == 0 ? 0.0f : 2.0f / (kBones - 1), 0});
-        bones.push_back(b);
-        parent = &b->node();
-    }
-    auto* skinned = bones[0]->AddComponent<SkinnedMeshRenderer>();
-    skinned->sharedMesh = SkinnedTube();
-    for (auto* b : bones) skinned->bones.emplace_back(b);
-    skinned->SetSharedMaterial(Material::Create("Dexilo/Skin", "Skin"));
-
-    const Vector3 lightAngles[3] = {{50, -30, 0}, {35, 60, 0}, {25, 170, 0}};
-    for (const Vector3& e : lightAngles) {
-        auto* l = SceneObject::Create("Light")->AddComponent<Light>();
-        l->object().node().SetEulerAngles(e);
-        l->intensity = 0.5f;
-        l->shadows = LightShadows::Soft;
-    }
-
-    engine->Step();  // uploads and first-use costs stay out of the measurement
-    int frame = 0;
-    for (auto _ : state) {
-        float t = float(frame++) * 0.05f;
-        for (int i = 1; i < kBones; ++i)
-            bones[std::size_t(i)]->node().SetLocalEulerAngles({0, 0, 4 * std::sin(t + float(i))});
-        engine->Step();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles"] = double(skinned->sharedMesh->triangleCount());
-    state.counters["draws"] = double(frames->stats().drawCalls);
-    state.counters["shadowPasses"] = double(frames->stats().shadowPasses);
-    state.SetLabel(state.range(0) < int(FilterKind::Count) ? FilterName(FilterKind(state.range(0)))
-                                                           : "no filter");
+    Studio studio(int(state.range(0)));
+    Run(state, *engine, *frames, studio, FilterLabel(int(state.range(0))));
     frames.reset();
     engine.reset();
 }
+
+// The same frame with the null device: the scene side alone (walk, skin matrices, bounds, sorting).
+void BM_SkinnedShadowedFrameSceneSide(benchmark::State& state) {
+    Log::SetQuiet(true);
+    NullDevice device;
+    auto engine = std::make_unique<Engine>();
+    auto frames = std::make_unique<FrameRenderer>(*engine, device);
+    Screen::SetSize(1280, 720);
+    Studio studio(int(FilterKind::Antialias));
+    Run(state, *engine, *frames, studio, "null device");
+    frames.reset();
+    engine.reset();
+}
+BENCHMARK(BM_SkinnedShadowedFrameSceneSide)->Unit(benchmark::kMicrosecond);
+
 // Arguments: filter (FilterKind; Count = none), shadow map size.
 BENCHMARK(BM_SkinnedShadowedFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(FilterKind::Count), 1), {1024}})
