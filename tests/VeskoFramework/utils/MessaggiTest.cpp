@@ -71,6 +71,8 @@ DX_FIELD(livelloBase) DX_REFLECT_END() DX_REFLECT_BEGIN(Prova, Base) DX_FIELD(at
         p->amico = q;
         p->oggetto = &q->object();
         p->dettagli = &dettagli;
+        // Types register on first use; a record type named first in a path must be known already.
+        (void)Dettagli::StaticType();
     }
     dx::Engine engine;
     Dettagli dettagli;
