@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -10,7 +11,7 @@ using namespace dx;
 namespace {
 class Runner : public Behaviour {
     DX_REFLECTED(Runner)
-public:
+  public:
     std::vector<int> marks;
     Routine Waits() {
         marks.push_back(Time::frameCount());
@@ -20,6 +21,12 @@ public:
         marks.push_back(Time::frameCount());
         co_await Child();
         marks.push_back(-1);
+    }
+    Routine WaitsForFlag(std::shared_ptr<bool> flag) {
+        // Named, not a temporary: see the pitfall in Routine.h.
+        WaitUntil until{[flag] { return *flag; }};
+        co_await until;
+        marks.push_back(7);
     }
     Routine Child() {
         co_await EndOfFrame{};
@@ -65,4 +72,30 @@ TEST(Routines, DelayedCallsCountAppTime) {
     EXPECT_EQ(calls, 1);
     engine.Run(10);
     EXPECT_EQ(calls, 1);
+}
+
+TEST(Routines, WaitUntilWithCaptures) {
+    Engine engine;
+    auto* r = SceneObject::Create("r")->AddComponent<Runner>();
+    auto flag = std::make_shared<bool>(false);
+    r->StartRoutine(r->WaitsForFlag(flag));
+    engine.Run(3);
+    EXPECT_TRUE(r->marks.empty());
+    *flag = true;
+    engine.Run(1);
+    EXPECT_EQ(r->marks, (std::vector<int>{7}));
+}
+
+TEST(EngineHooks, HookMayRemoveItselfAndAddOthers) {
+    Engine engine;
+    int a = 0, b = 0;
+    int id = 0;
+    id = engine.AddHook(FramePhase::AfterUpdate, [&] {
+        ++a;
+        engine.RemoveHook(id);
+        engine.AddHook(FramePhase::AfterUpdate, [&] { ++b; });
+    });
+    engine.Run(3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);  // added in frame 1, runs from frame 2
 }

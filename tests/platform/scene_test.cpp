@@ -13,7 +13,7 @@ std::vector<std::string> g_events;
 
 class Probe : public Behaviour {
     DX_REFLECTED(Probe)
-public:
+  public:
     std::string tag = "p";
     void Awake() override { g_events.push_back(tag + ".Awake"); }
     void OnEnable() override { g_events.push_back(tag + ".OnEnable"); }
@@ -50,7 +50,8 @@ TEST_F(SceneTest, LifecycleOrderAcrossFrames) {
     EXPECT_TRUE(g_events.empty());  // takes effect at the end of the frame
     Ref<SceneObject> ref(o);
     engine.Step();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Fixed", "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Fixed", "p.Update", "p.LateUpdate", "p.OnDisable",
+                                                  "p.OnDestroy"}));
     EXPECT_TRUE(ref == nullptr);
 }
 
@@ -95,7 +96,8 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsSurvivors) {
 }
 
 TEST_F(SceneTest, AsyncLoadHoldsUntilActivationIsAllowed) {
-    SceneManager::Register("Slow", [](Scene&) { SceneObject::Create("slow")->AddComponent<Probe>()->tag = "s"; });
+    SceneManager::Register("Slow",
+                           [](Scene&) { SceneObject::Create("slow")->AddComponent<Probe>()->tag = "s"; });
     auto op = SceneManager::LoadSceneAsync("Slow");
     op->allowSceneActivation = false;
     engine.Run(4);
@@ -141,4 +143,27 @@ TEST_F(SceneTest, LocalEulerReadsBackWhatWasSet) {
     EXPECT_FLOAT_EQ(e.x, 120);
     EXPECT_FLOAT_EQ(e.y, 345);
     EXPECT_FLOAT_EQ(e.z, 190);
+}
+
+namespace {
+class AddsOnAwake : public Behaviour {
+    DX_REFLECTED(AddsOnAwake)
+  public:
+    void Awake() override {
+        for (int i = 0; i < 8; ++i) object().AddComponent<Probe>()->tag = "added";
+    }
+};
+DX_REFLECT_BEGIN(AddsOnAwake, Behaviour)
+DX_REFLECT_END()
+}  // namespace
+
+TEST_F(SceneTest, AwakeMayAddComponentsWhileItsObjectActivates) {
+    auto* o = SceneObject::Create("o");
+    o->SetActive(false);
+    o->AddComponent<AddsOnAwake>();
+    o->AddComponent<Probe>()->tag = "first";
+    g_events.clear();
+    o->SetActive(true);  // activation walks the list that Awake grows
+    EXPECT_EQ(o->GetComponents<Probe>().size(), 9u);
+    engine.Step();
 }

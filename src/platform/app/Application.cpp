@@ -34,7 +34,21 @@ AppState& A() {
     return a;
 }
 
+// Openers still running: reaped without waiting whenever another URL is opened, so finished
+// ones do not linger as zombies.
+std::vector<pid_t>& Openers() {
+    static std::vector<pid_t> v;
+    return v;
+}
+void ReapOpeners() {
+    std::erase_if(Openers(), [](pid_t p) {
+        int status = 0;
+        return waitpid(p, &status, WNOHANG) != 0;
+    });
+}
+
 bool SpawnOpener(const std::string& url) {
+    ReapOpeners();
     // xdg-open without a shell: the URL is one argument, never parsed as a command.
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -43,29 +57,43 @@ bool SpawnOpener(const std::string& url) {
         Log::Warning("Application: cannot start xdg-open to open " + url);
         return false;
     }
-    // Reap it without blocking the frame: xdg-open returns at once after handing the URL over.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    Openers().push_back(pid);
     return true;
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-float Screen::dpi() { return S().dpi; }
-ScreenOrientation Screen::orientation() { return S().orientation; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+float Screen::dpi() {
+    return S().dpi;
+}
+ScreenOrientation Screen::orientation() {
+    return S().orientation;
+}
 void Screen::SetOrientation(ScreenOrientation o) {
     S().orientation = o;
     if (S().handler) S().handler(o);
 }
-bool Screen::keepAwake() { return S().keepAwake; }
-void Screen::SetKeepAwake(bool on) { S().keepAwake = on; }
+bool Screen::keepAwake() {
+    return S().keepAwake;
+}
+void Screen::SetKeepAwake(bool on) {
+    S().keepAwake = on;
+}
 void Screen::SetSize(int w, int h) {
     S().width = w > 0 ? w : 1;
     S().height = h > 0 ? h : 1;
 }
-void Screen::SetDpi(float d) { S().dpi = d > 0 ? d : 0; }
-void Screen::SetOrientationHandler(std::function<void(ScreenOrientation)> fn) { S().handler = std::move(fn); }
+void Screen::SetDpi(float d) {
+    S().dpi = d > 0 ? d : 0;
+}
+void Screen::SetOrientationHandler(std::function<void(ScreenOrientation)> fn) {
+    S().handler = std::move(fn);
+}
 
 std::string Application::version() {
 #ifdef DEXILO_VERSION
@@ -92,8 +120,12 @@ bool Application::isMobilePlatform() {
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
 
-int Application::targetFrameRate() { return A().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
+int Application::targetFrameRate() {
+    return A().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    A().targetFrameRate = fps;
+}
 
 bool Application::OpenURL(const std::string& url) {
     bool ok = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("mailto:", 0) == 0;
@@ -105,8 +137,14 @@ bool Application::OpenURL(const std::string& url) {
     return SpawnOpener(url);
 }
 
-void Application::SetUrlOpener(std::function<bool(const std::string&)> fn) { A().opener = std::move(fn); }
-void Application::Quit() { A().quit = true; }
-bool Application::quitRequested() { return A().quit; }
+void Application::SetUrlOpener(std::function<bool(const std::string&)> fn) {
+    A().opener = std::move(fn);
+}
+void Application::Quit() {
+    A().quit = true;
+}
+bool Application::quitRequested() {
+    return A().quit;
+}
 
 }  // namespace dx

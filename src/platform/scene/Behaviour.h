@@ -16,7 +16,7 @@ namespace dx {
 
 class Behaviour : public Component {
     DX_REFLECTED(Behaviour)
-public:
+  public:
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }
@@ -45,7 +45,7 @@ public:
     void CancelInvokes();
     bool IsInvoking() const;
 
-private:
+  private:
     friend class Engine;
     bool enabled_ = true;
     bool awoken_ = false;

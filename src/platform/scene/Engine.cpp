@@ -26,7 +26,9 @@ void EraseOne(std::vector<Behaviour*>& v, Behaviour* b) {
 
 DX_REFLECT_BEGIN(Object, void)
 DX_REFLECT_END()
-const TypeInfo& Object::GetType() const { return StaticType(); }
+const TypeInfo& Object::GetType() const {
+    return StaticType();
+}
 
 DX_REFLECT_BEGIN(Component, Object)
 DX_REFLECT_END()
@@ -45,24 +47,41 @@ DX_REFLECT_END()
 std::string ObjectNameForJson(const Object* o) {
     if (!o) return "null";
     if (auto* so = dynamic_cast<const SceneObject*>(o)) return so->HierarchyPath();
-    if (auto* c = dynamic_cast<const Component*>(o)) return c->object().HierarchyPath() + "/" + c->GetType().name;
+    if (auto* c = dynamic_cast<const Component*>(o))
+        return c->object().HierarchyPath() + "/" + c->GetType().name;
     return o->GetType().name;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Time and Input facades
 
-float Time::deltaTime() { return g_current ? g_current->time().deltaTime : 0.0f; }
-float Time::unscaledDeltaTime() { return g_current ? g_current->time().unscaledDeltaTime : 0.0f; }
-float Time::time() { return g_current ? g_current->time().time : 0.0f; }
-float Time::unscaledTime() { return g_current ? g_current->time().unscaledTime : 0.0f; }
-float Time::realtimeSinceStartup() { return g_current ? float(g_current->time().realtimeSinceStartup) : 0.0f; }
-float Time::fixedDeltaTime() { return g_current ? g_current->time().fixedDeltaTime : 0.02f; }
-float Time::timeScale() { return g_current ? g_current->time().timeScale : 1.0f; }
+float Time::deltaTime() {
+    return g_current ? g_current->time().deltaTime : 0.0f;
+}
+float Time::unscaledDeltaTime() {
+    return g_current ? g_current->time().unscaledDeltaTime : 0.0f;
+}
+float Time::time() {
+    return g_current ? g_current->time().time : 0.0f;
+}
+float Time::unscaledTime() {
+    return g_current ? g_current->time().unscaledTime : 0.0f;
+}
+float Time::realtimeSinceStartup() {
+    return g_current ? float(g_current->time().realtimeSinceStartup) : 0.0f;
+}
+float Time::fixedDeltaTime() {
+    return g_current ? g_current->time().fixedDeltaTime : 0.02f;
+}
+float Time::timeScale() {
+    return g_current ? g_current->time().timeScale : 1.0f;
+}
 void Time::SetTimeScale(float s) {
     if (g_current) g_current->time().timeScale = std::max(0.0f, s);
 }
-int Time::frameCount() { return g_current ? g_current->time().frameCount : 0; }
+int Time::frameCount() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 
 namespace {
 const InputState& CurInput() {
@@ -70,29 +89,55 @@ const InputState& CurInput() {
     return g_current ? g_current->input() : empty;
 }
 }  // namespace
-int Input::touchCount() { return CurInput().touchCount(); }
+int Input::touchCount() {
+    return CurInput().touchCount();
+}
 Touch Input::GetTouch(int i) {
     const auto& in = CurInput();
     return i >= 0 && i < in.touchCount() ? in.GetTouch(i) : Touch{};
 }
-const std::vector<Touch>& Input::touches() { return CurInput().touches(); }
-Vector3 Input::mousePosition() { return CurInput().mousePosition(); }
-bool Input::mousePresent() { return CurInput().mousePresent(); }
-bool Input::GetMouseButton(int b) { return CurInput().GetMouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { return CurInput().GetMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { return CurInput().GetMouseButtonUp(b); }
-Vector2 Input::mouseScrollDelta() { return CurInput().mouseScrollDelta(); }
-bool Input::GetKey(KeyCode k) { return CurInput().GetKey(k); }
-bool Input::GetKeyDown(KeyCode k) { return CurInput().GetKeyDown(k); }
-bool Input::GetKeyUp(KeyCode k) { return CurInput().GetKeyUp(k); }
+const std::vector<Touch>& Input::touches() {
+    return CurInput().touches();
+}
+Vector3 Input::mousePosition() {
+    return CurInput().mousePosition();
+}
+bool Input::mousePresent() {
+    return CurInput().mousePresent();
+}
+bool Input::GetMouseButton(int b) {
+    return CurInput().GetMouseButton(b);
+}
+bool Input::GetMouseButtonDown(int b) {
+    return CurInput().GetMouseButtonDown(b);
+}
+bool Input::GetMouseButtonUp(int b) {
+    return CurInput().GetMouseButtonUp(b);
+}
+Vector2 Input::mouseScrollDelta() {
+    return CurInput().mouseScrollDelta();
+}
+bool Input::GetKey(KeyCode k) {
+    return CurInput().GetKey(k);
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return CurInput().GetKeyDown(k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return CurInput().GetKeyUp(k);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Routines
 
-void Routine::promise_type::unhandled_exception() { Log::Error("Routine: an exception escaped a routine; it stops"); }
+void Routine::promise_type::unhandled_exception() {
+    Log::Error("Routine: an exception escaped a routine; it stops");
+}
 
 namespace {
-int Frame() { return g_current ? g_current->time().frameCount : 0; }
+int Frame() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 }  // namespace
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
@@ -117,13 +162,13 @@ std::suspend_always Routine::promise_type::await_transform(EndOfFrame) {
     frame = Frame();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitUntil& w) {
     wait = Wait::Until;
-    condition = std::move(w.condition);
+    condition = w.condition;
     frame = Frame();
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
+std::suspend_always Routine::promise_type::await_transform(const std::shared_ptr<AsyncOperation>& op) {
     wait = Wait::Until;
     condition = [op] { return !op || op->isDone(); };
     frame = Frame();
@@ -189,12 +234,23 @@ bool Engine::StepRoutine(Routine::Handle h, bool eof) {
     bool ready = false;
     switch (p.wait) {
         case Routine::Wait::None:
-        case Routine::Wait::NextFrame: ready = !eof && later; break;
-        case Routine::Wait::EndOfFrame: ready = eof; break;
-        case Routine::Wait::Seconds: ready = !eof && later && double(time_.time) >= p.until - 1e-5; break;
-        case Routine::Wait::RealSeconds: ready = !eof && later && time_.realtimeSinceStartup >= p.until - 1e-9; break;
-        case Routine::Wait::Until: ready = !eof && later && (!p.condition || p.condition()); break;
-        case Routine::Wait::Child: break;
+        case Routine::Wait::NextFrame:
+            ready = !eof && later;
+            break;
+        case Routine::Wait::EndOfFrame:
+            ready = eof;
+            break;
+        case Routine::Wait::Seconds:
+            ready = !eof && later && double(time_.time) >= p.until - 1e-5;
+            break;
+        case Routine::Wait::RealSeconds:
+            ready = !eof && later && time_.realtimeSinceStartup >= p.until - 1e-9;
+            break;
+        case Routine::Wait::Until:
+            ready = !eof && later && (!p.condition || p.condition());
+            break;
+        case Routine::Wait::Child:
+            break;
     }
     if (!ready) return false;
     p.wait = Routine::Wait::None;
@@ -296,7 +352,8 @@ void Engine::RunDelayed() {
 // ---------------------------------------------------------------------------------------------
 // Engine
 
-Engine::Engine(std::unique_ptr<Clock> clock) : clock_(clock ? std::move(clock) : std::make_unique<ManualClock>()) {
+Engine::Engine(std::unique_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : std::make_unique<ManualClock>()) {
     previous_ = g_current;
     g_current = this;
 }
@@ -310,7 +367,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::SetClock(std::unique_ptr<Clock> c) {
     if (c) clock_ = std::move(c);
@@ -320,25 +379,28 @@ void Engine::SetClock(std::unique_ptr<Clock> c) {
 void Engine::AddInputSource(InputSource* s) {
     if (s && std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
 }
-void Engine::RemoveInputSource(InputSource* s) { std::erase(sources_, s); }
+void Engine::RemoveInputSource(InputSource* s) {
+    std::erase(sources_, s);
+}
 
 int Engine::AddHook(FramePhase phase, std::function<void()> fn) {
     int id = nextHookId_++;
-    hooks_.push_back({id, phase, std::move(fn)});
+    hooks_.push_back({id, phase, std::move(fn), false});
     return id;
 }
 
 void Engine::RemoveHook(int id) {
+    // Only marked: the hook may be the one running now; it is dropped at the end of the frame.
     for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;
+        if (h.id == id) h.removed = true;
+    if (!inFrame_) std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
 }
 
 void Engine::RunHooks(FramePhase p) {
-    for (std::size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == p && hooks_[i].fn) {
-            auto& fn = hooks_[i].fn;
-            fn();
-        }
+    // hooks_ is a deque: hooks added while one runs do not move the running one.
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n && i < hooks_.size(); ++i)
+        if (hooks_[i].phase == p && !hooks_[i].removed && hooks_[i].fn) hooks_[i].fn();
 }
 
 void Engine::Step() {
@@ -395,7 +457,7 @@ void Engine::Step() {
 
     ProcessDestroys();
     ProcessLoads();
-    std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+    std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
     inFrame_ = false;
     g_current = saved ? saved : this;
 }
@@ -459,8 +521,9 @@ void Engine::ActivationChanged(SceneObject& o, bool wasActive) {
     if (now == wasActive) return;
     auto apply = [&](auto& self, SceneObject& obj, bool isRoot) -> void {
         if (!isRoot && !obj.activeSelf()) return;  // its state does not change
-        for (auto& c : obj.components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+        // By index: an Awake may add components to this object.
+        for (std::size_t ci = 0; ci < obj.components_.size(); ++ci) {
+            auto* b = dynamic_cast<Behaviour*>(obj.components_[ci].get());
             if (!b || !b->registered_) continue;
             if (now) {
                 if (deferAwake_ > 0 && !b->awoken_) continue;  // the scene build flushes it
@@ -750,7 +813,8 @@ void Engine::ForEachObject(bool includeInactive, const std::function<bool(SceneO
         for (std::size_t i = 0; i < s->roots_.size(); ++i) {
             SceneObject* r = s->roots_[i];
             if (r->destroyPending_ && !includeInactive) continue;
-            bool go = r->Walk(includeInactive, [&](const SceneObject& o) { return fn(const_cast<SceneObject&>(o)); });
+            bool go = r->Walk(includeInactive,
+                              [&](const SceneObject& o) { return fn(const_cast<SceneObject&>(o)); });
             if (!go) return;
         }
     }
@@ -783,8 +847,12 @@ SceneObject* Engine::FindObjectByName(std::string_view name, bool includeInactiv
 // ---------------------------------------------------------------------------------------------
 // SceneManager facade
 
-void SceneManager::Register(std::string name, SceneBuilder builder) { Builders()[std::move(name)] = std::move(builder); }
-bool SceneManager::IsRegistered(std::string_view name) { return Builders().find(name) != Builders().end(); }
+void SceneManager::Register(std::string name, SceneBuilder builder) {
+    Builders()[std::move(name)] = std::move(builder);
+}
+bool SceneManager::IsRegistered(std::string_view name) {
+    return Builders().find(name) != Builders().end();
+}
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     return g_current && g_current->LoadScene(name, mode);
 }
@@ -794,7 +862,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
     return g_current ? g_current->UnloadSceneAsync(name) : nullptr;
 }
-Scene* SceneManager::GetActiveScene() { return g_current ? g_current->activeScene() : nullptr; }
+Scene* SceneManager::GetActiveScene() {
+    return g_current ? g_current->activeScene() : nullptr;
+}
 void SceneManager::SetActiveScene(Scene* s) {
     if (g_current && s) g_current->SetActiveScene(s);
 }
@@ -908,8 +978,12 @@ void SceneObject::SetRootIndex(int i) {
     v.insert(v.begin() + i, this);
 }
 
-SceneNode& Component::node() const { return object_->node(); }
-const std::string& Component::name() const { return object_->name(); }
+SceneNode& Component::node() const {
+    return object_->node();
+}
+const std::string& Component::name() const {
+    return object_->name();
+}
 
 Behaviour::~Behaviour() = default;
 
@@ -919,7 +993,9 @@ void Behaviour::SetEnabled(bool on) {
     if (Engine* e = Engine::Current()) e->EnabledChanged(*this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && object().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && object().activeInHierarchy();
+}
 
 RoutineId Behaviour::StartRoutine(Routine r) {
     Engine* e = Engine::Current();
@@ -956,7 +1032,8 @@ void DontDestroyOnLoad(SceneObject* o) {
     Engine* e = Engine::Current();
     if (!e || !o) return;
     SceneObject* root = &o->node().root()->object();
-    if (root != o) Log::Warning("DontDestroyOnLoad: " + o->name() + " is not a root; its root survives instead");
+    if (root != o)
+        Log::Warning("DontDestroyOnLoad: " + o->name() + " is not a root; its root survives instead");
     e->MoveToScene(root, e->persistentScene());
 }
 

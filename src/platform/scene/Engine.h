@@ -9,6 +9,7 @@
 //   -> Start of behaviours that have not started -> Update -> routines and delayed calls
 //   -> hooks(AfterUpdate) -> LateUpdate -> hooks(Render) -> end-of-frame routines -> hooks(EndOfFrame)
 //   -> destroys -> scene loads and unloads
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ namespace dx {
 class Engine;
 
 class Scene {
-public:
+  public:
     const std::string& name() const { return name_; }
     int handle() const { return handle_; }
     bool isLoaded() const { return loaded_; }
@@ -33,7 +34,7 @@ public:
     int objectCount() const { return int(objects_.size()); }
     bool isPersistent() const { return persistent_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     friend class SceneNode;
@@ -51,7 +52,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 // Scene loading by registered name. Builders create the scene's objects; Awake and OnEnable of what
 // they create run after the builder returns, so references wired by the builder are in place.
 class SceneManager {
-public:
+  public:
     static void Register(std::string name, SceneBuilder builder);
     static bool IsRegistered(std::string_view name);
     // Loads now when called outside a frame, otherwise at the end of the current frame.
@@ -71,7 +72,7 @@ public:
 enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
 
 class Engine {
-public:
+  public:
     explicit Engine(std::unique_ptr<Clock> clock = nullptr);  // default: ManualClock(1/60)
     ~Engine();
     Engine(const Engine&) = delete;
@@ -158,13 +159,14 @@ public:
     // Every fixed step the loop takes while the frame's accumulator allows.
     int fixedStepsThisFrame() const { return fixedSteps_; }
 
-private:
+  private:
     struct RoutineEntry;
     struct Delayed;
     struct Hook {
         int id;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed;
     };
     struct PendingLoad {
         std::string name;
@@ -216,7 +218,7 @@ private:
     int nextRoutineId_ = 1;
     std::vector<std::unique_ptr<Delayed>> delayed_;
     int nextDelayedId_ = 1;
-    std::vector<Hook> hooks_;
+    std::deque<Hook> hooks_;
     int nextHookId_ = 1;
     Engine* previous_ = nullptr;
 };

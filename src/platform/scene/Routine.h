@@ -12,8 +12,12 @@
 // WaitRealSeconds, WaitUntil, an AsyncOperation) resume after the behaviours' Update, never in the
 // frame they began; EndOfFrame resumes after rendering. A routine stops, and its frame is destroyed,
 // when its behaviour is disabled or destroyed or StopRoutine is called.
-// Pitfall: a lambda coroutine must not capture by reference what dies before it ends; prefer member
-// functions and by-value parameters.
+// Pitfalls:
+// - a lambda coroutine must not capture by reference what dies before it ends; prefer member
+//   functions and by-value parameters;
+// - GCC 12 destroys non-trivial temporaries of a co_await expression twice: name them first
+//   (`WaitUntil until{[p] { return p->ready; }}; co_await until;`, `auto op = LoadSceneAsync(..);
+//   co_await op;`). Plain waits (WaitSeconds{0.1f}, NextFrame{}) are trivial and safe inline.
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -34,7 +38,7 @@ struct WaitUntil {
 
 // A long-running operation (scene load, HTTP request) a routine can wait for.
 class AsyncOperation {
-public:
+  public:
     virtual ~AsyncOperation() = default;
     bool isDone() const { return done_; }
     float progress() const { return progress_; }
@@ -48,13 +52,13 @@ public:
     }
     std::function<void(AsyncOperation&)> completed;
 
-private:
+  private:
     bool done_ = false;
     float progress_ = 0.0f;
 };
 
 class Routine {
-public:
+  public:
     enum class Wait { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Until, Child };
 
     struct promise_type {
@@ -65,7 +69,9 @@ public:
         std::coroutine_handle<promise_type> child;
         bool childStarted = false;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -75,8 +81,8 @@ public:
         std::suspend_always await_transform(WaitRealSeconds w);
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(EndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(std::shared_ptr<AsyncOperation> op);
+        std::suspend_always await_transform(const WaitUntil& w);
+        std::suspend_always await_transform(const std::shared_ptr<AsyncOperation>& op);
         std::suspend_always await_transform(Routine&& child);
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -104,7 +110,7 @@ public:
     }
     explicit operator bool() const { return bool(h_); }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -17,7 +17,7 @@ class SceneObject;
 enum class Space { World, Self };
 
 class SceneNode {
-public:
+  public:
     explicit SceneNode(SceneObject& owner) : object_(&owner) {}
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
@@ -87,7 +87,7 @@ public:
     // Increments whenever this node's world placement may have changed.
     unsigned changeCount() const { return changeCount_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     void MarkDirty();

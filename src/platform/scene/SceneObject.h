@@ -22,7 +22,7 @@ class Behaviour;
 
 class Component : public Object {
     DX_REFLECTED(Component)
-public:
+  public:
     SceneObject& object() const { return *object_; }
     SceneNode& node() const;
     const std::string& name() const;
@@ -31,7 +31,7 @@ public:
 
     bool destroyPending() const { return destroyPending_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* object_ = nullptr;
@@ -40,7 +40,7 @@ private:
 
 class SceneObject final : public Object {
     DX_REFLECTED(SceneObject)
-public:
+  public:
     // Creates an object in `parent`'s scene under it, or at the root of the active scene.
     static SceneObject* Create(std::string name, SceneNode* parent = nullptr);
     static SceneObject* Create(std::string name, SceneObject* parent) {
@@ -120,7 +120,7 @@ public:
         return true;
     }
 
-private:
+  private:
     friend class SceneNode;
     friend class Scene;
     friend class Engine;
