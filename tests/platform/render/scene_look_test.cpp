@@ -7,6 +7,7 @@ namespace dx::test {
 namespace {
 
 TEST_F(SceneGpuTest, StudioLooks) {
+    context->Resize(960, 540);  // large enough for a person to judge the looks
     AddFloor();
     auto skin = Material::Create("Dexilo/Skin", "Skin");
     AddMesh("Ball", Mesh::Sphere(0.5f, 48, 32), skin, {-0.6f, 0.5f, 0});
