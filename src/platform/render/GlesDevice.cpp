@@ -553,6 +553,9 @@ GpuMesh* ResolveMesh(GlesDevice::Impl& m, std::uint64_t serial, const Mesh& mesh
     }
     if (dropped)
         Log::Warning("Mesh " + mesh.name + ": triangles with indices past the vertex count were dropped");
+    if (skinned && mesh.bindposes().size() > std::size_t(kMaxBones))
+        Log::Warning("Mesh " + mesh.name + ": " + std::to_string(mesh.bindposes().size()) +
+                     " bones; only the first " + std::to_string(kMaxBones) + " move the skin");
 
     if (it == m.meshes.end()) {
         std::uint32_t h = m.nextHandle++;
