@@ -89,15 +89,15 @@ void ColorPicker::GetV(float v) {
 
 void ColorPicker::Applica() {
     col = HSVToRGB(H, S, V);
-    if (dx::UiImage* campione = Campione()) campione->SetColor(col);
-    if (cc)
-        cc->SetColor(col);
-    else
-        avvisi_.Manca("cc");
+    Consegna();
 }
 
 void ColorPicker::GetA(float a) {
     col.a = a;
+    Consegna();
+}
+
+void ColorPicker::Consegna() {
     if (dx::UiImage* campione = Campione()) campione->SetColor(col);
     if (cc)
         cc->SetColor(col);

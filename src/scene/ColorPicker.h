@@ -53,7 +53,10 @@ class ColorPicker : public dx::Behaviour {
     static dx::Color HSVToRGB(float H, float S, float V);
 
   private:
+    // `col` from H, S, V, then delivered.
     void Applica();
+    // Swatch and light take `col`.
+    void Consegna();
     dx::UiImage* Campione() const;
 
     float H = 0;

@@ -111,39 +111,38 @@ void GestoreLuci::DisttivaMenuLuci() {
     SpegniLuci();
 }
 
-void GestoreLuci::AccendiLuci() {
+void GestoreLuci::MostraMarcatori(bool acceso) {
     for (int k = 0; k < NumeroLuci(); ++k) {
         if (dx::SceneObject* marker = Voce(luciMesh, k))
-            marker->SetActive(true);
+            marker->SetActive(acceso);
         else
             avvisi_.Manca("luciMesh");
-        dx::Material* materiale = Voce(luciMaterial, k);
-        dx::Light* luce = Voce(luci, k);
-        if (materiale && luce)
-            materiale->SetColor(luce->color);
-        else
-            avvisi_.Manca(luce ? "luciMaterial" : "luci");
     }
+}
+
+template <class Lista>
+void GestoreLuci::Tingi(const Lista& lista, const char* nome) {
+    for (int k = 0; k < NumeroLuci(); ++k) {
+        auto* voce = Voce(lista, k);
+        dx::Light* luce = Voce(luci, k);
+        if (voce && luce)
+            voce->SetColor(luce->color);
+        else
+            avvisi_.Manca(luce ? nome : "luci");
+    }
+}
+
+void GestoreLuci::AccendiLuci() {
+    MostraMarcatori(true);
+    Tingi(luciMaterial, "luciMaterial");
 }
 
 void GestoreLuci::SpegniLuci() {
-    for (int k = 0; k < NumeroLuci(); ++k) {
-        if (dx::SceneObject* marker = Voce(luciMesh, k))
-            marker->SetActive(false);
-        else
-            avvisi_.Manca("luciMesh");
-    }
+    MostraMarcatori(false);
 }
 
 void GestoreLuci::AggiornaLuci() {
-    for (int k = 0; k < NumeroLuci(); ++k) {
-        ChangeColor* cc = Voce(scriptMaterial, k);
-        dx::Light* luce = Voce(luci, k);
-        if (cc && luce)
-            cc->SetColor(luce->color);
-        else
-            avvisi_.Manca(luce ? "scriptMaterial" : "luci");
-    }
+    Tingi(scriptMaterial, "scriptMaterial");
 }
 
 void GestoreLuci::Update() {

@@ -79,6 +79,10 @@ class GestoreLuci : public dx::Behaviour {
   private:
     int NumeroLuci() const { return int(colorPickers.size()); }
     void MostraPannello(int luc);
+    void MostraMarcatori(bool acceso);
+    // Entry k of `lista` (materials or colour appliers) takes the colour of light k.
+    template <class Lista>
+    void Tingi(const Lista& lista, const char* nome);
 
     dx::Vector2 posToccoIniziale;  // pixels, where the current one-finger touch began
     bool canRotate = false;        // the current touch has travelled more than the threshold
