@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "scene/MoverOggetto.h"
 #include "scene/RotaterOggetto.h"
+#include "scene/TipiScena.h"
 
 using arredo_test::Scarto;
 using arredo_test::ScenaArredo;
@@ -172,4 +173,21 @@ TEST_F(OggettoTest, SpinButtonsTurnAboutTheViewAndCancelTogether) {
     EXPECT_LT(Scarto(container->node().rotation(), Quaternion::identity()), 1e-5f) << "counterclockwise back";
     mover->Ferma();
     EXPECT_FALSE(mover->ruotaOrario || mover->ruotaAntiorario);
+}
+
+TEST_F(OggettoTest, DropdownBindingAndTheStateDump) {
+    auto* dropdown = dx::SceneObject::Create("Dropdown")->AddComponent<dx::Dropdown>();
+    dropdown->AddOptions({"None", "Ball", "Cylinder", "Box"});
+    dropdown->onValueChanged.Bind(o, "AttivaOggetto");
+    o->dropdown = dropdown;
+    dropdown->SetValue(3);
+    EXPECT_EQ(o->numeroOggetto, 3);
+    EXPECT_TRUE(props[3]->activeSelf());
+    o->scala = {1, 2, 3};
+    const dx::Json stato = o->GetType().ToJson(dx::ReflectPtr(o));
+    EXPECT_EQ(stato["scala"], (dx::Json{1.0, 2.0, 3.0}));
+    EXPECT_EQ(stato["numeroOggetto"], 3);
+    RegistraTipiScena();
+    for (const char* tipo : {"Oggetto", "MoverOggetto", "RotaterOggetto"})
+        EXPECT_NE(dx::TypeRegistry::Find(tipo), nullptr) << tipo;
 }

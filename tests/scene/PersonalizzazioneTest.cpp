@@ -11,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "scene/GestoreLuci.h"
+#include "scene/TipiScena.h"
 #include "view/CameraFlip.h"
 #include "view/CameraNuova.h"
 
@@ -362,4 +363,23 @@ TEST_F(PersonalizzazioneTest, StoredChoiceWinsOverTheScenesValue) {
     Avvia();
     EXPECT_TRUE(p->batterySave);
     EXPECT_FALSE(antialias->enabled());
+}
+
+TEST_F(PersonalizzazioneTest, WidgetsReachTheOperationsByNameAndTheStateDumps) {
+    Avvia();
+    auto* interruttore = dx::SceneObject::Create("ToggleLuce")->AddComponent<dx::Toggle>();
+    interruttore->SetIsOnWithoutNotify(false);
+    interruttore->onValueChanged.Bind(p, "TurnLight");
+    interruttore->SetIsOn(true);
+    EXPECT_TRUE(p->luce);
+    RegistraTipiScena();
+    for (const char* tipo : {"GestoreLuci", "ChangeColor", "ColorPicker", "Personalizzazione"})
+        EXPECT_NE(dx::TypeRegistry::Find(tipo), nullptr) << tipo;
+    dx::Value passo = 1;
+    EXPECT_TRUE(dx::InvokeMethod(p->GetType(), dx::ReflectPtr(p), "CambiaMateriale", &passo));
+    EXPECT_EQ(p->materiale, 1);
+    const dx::Json stato = p->GetType().ToJson(dx::ReflectPtr(p));
+    EXPECT_EQ(stato["materiale"], 1);
+    EXPECT_EQ(stato["griglie"].size(), 3u);
+    EXPECT_EQ(stato["luce"], true);
 }
