@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "content/Scenes.h"
@@ -82,7 +83,10 @@ class AppHost final : public Host {
             return false;
         }
         dx::Screen::SetSize(context_->width(), context_->height());
+        // Registered before the frame renderer's hook, so it marks the start of drawing.
+        engine_->AddHook(dx::FramePhase::Render, [this] { renderStart_ = Clock::now(); });
         frames_ = std::make_unique<dx::FrameRenderer>(*engine_, *device_, context_.get());
+        engine_->AddHook(dx::FramePhase::EndOfFrame, [this] { renderEnd_ = Clock::now(); });
         dx::UiRenderer::Install(*frames_);
         // HTTP transfers advance once a frame, before behaviours look at their results.
         engine_->AddHook(dx::FramePhase::Input, [] { dx::Http::Pump(); });
@@ -113,7 +117,14 @@ class AppHost final : public Host {
     }
 
     dx::Engine& engine() override { return *engine_; }
-    void Frame() override { engine_->Step(); }
+    void Frame() override {
+        auto start = Clock::now();
+        engine_->Step();
+        auto end = Clock::now();
+        times_.render = std::chrono::duration<double>(renderEnd_ - renderStart_).count();
+        times_.logic = std::chrono::duration<double>(end - start).count() - times_.render;
+    }
+    const FrameTimes& lastFrameTimes() const override { return times_; }
     bool Capture(dx::Image& out, std::string* error) override {
         out = frames_->Capture(frames_->drawUi);
         if (out.empty()) {
@@ -134,7 +145,10 @@ class AppHost final : public Host {
     }
 
   private:
+    using Clock = std::chrono::steady_clock;
     HostOptions options_;
+    FrameTimes times_;
+    Clock::time_point renderStart_{}, renderEnd_{};
     std::unique_ptr<dx::Prefs> prefs_;
     std::unique_ptr<dx::Engine> engine_;
     std::unique_ptr<dx::GraphicsContext> context_;

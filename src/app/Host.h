@@ -18,6 +18,12 @@ struct HostOptions {
     bool transparent = false;  // render with a transparent background (dexilo render)
 };
 
+// Where one frame's time went, in seconds of wall time.
+struct FrameTimes {
+    double logic = 0;   // input, fixed steps, updates, routines, tweens, late updates
+    double render = 0;  // culling, drawing, filters, UI, presenting
+};
+
 class Host {
   public:
     virtual ~Host() = default;
@@ -33,6 +39,8 @@ class Host {
     virtual bool running() const = 0;
     // Runs frames until the window closes, at the target frame rate; returns the exit code.
     virtual int RunLoop() = 0;
+    // The last frame's split between logic and drawing.
+    virtual const FrameTimes& lastFrameTimes() const = 0;
 };
 
 // Creates the host; nullptr with `error` filled when no graphics target can be made.

@@ -206,7 +206,8 @@ int RunRender(const std::vector<std::string>& args, const char* usage) {
         if (f == "blueprint") Call("Personalizzazione", "CambiaBluePrint3Bool");
     }
     // The UI is not part of a reference picture.
-    Call("CatturaImmagine", "NascondiUI");
+    if (dx::SceneObject* canvas = dx::Engine::Current()->FindObjectByName("Canvas", true))
+        canvas->SetActive(false);
     // Let the delayed Iniz, tweens and the camera settle.
     for (int i = 0; i < 30; ++i) host->Frame();
     dx::Image img;
