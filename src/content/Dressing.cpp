@@ -146,6 +146,7 @@ Props BuildProps(dx::SceneNode* parent) {
     p.container = dx::SceneObject::Create("ContainerOggetto", parent);
     p.container->node().SetLocalPosition({0.42f, -0.25f, 0.1f});
     auto mat = Skin("Oggetto", {0.82f, 0.84f, 0.88f}, 0.5f, 0.2f, {0.2f, 0.2f, 0.25f});
+    p.objects[0] = dx::SceneObject::Create("Nessuno", p.container);
     const char* names[3] = {"Sfera", "Cilindro", "Scatola"};
     std::shared_ptr<dx::Mesh> meshes[3] = {dx::Mesh::Sphere(0.12f, 40, 28), Cylinder(0.05f, 0.36f),
                                            dx::Mesh::Cube(0.2f)};
@@ -155,7 +156,7 @@ Props BuildProps(dx::SceneNode* parent) {
         r->mesh = meshes[i];
         r->SetSharedMaterial(mat);
         o->SetActive(false);
-        p.objects[std::size_t(i)] = o;
+        p.objects[std::size_t(i) + 1] = o;
     }
     return p;
 }

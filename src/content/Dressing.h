@@ -34,7 +34,7 @@ std::vector<dx::SceneObject*> BuildGrids(float floorY);
 
 struct Props {
     dx::SceneObject* container = nullptr;       // "containerOggetto"
-    std::array<dx::SceneObject*, 3> objects{};  // sphere, cylinder, box
+    std::array<dx::SceneObject*, 4> objects{};  // no prop (empty), sphere, cylinder, box
 };
 Props BuildProps(dx::SceneNode* parent);
 

@@ -68,21 +68,33 @@ void Stepper(SceneObject* parent, const std::string& base, const std::string& te
     plus = At(Icon(parent, base + "Piu", dx::icons::kChevronRight, 48), {0, 1}, {226, y});
 }
 
-ColorPickerUi Picker(SceneObject* parent, int i, float x) {
+ColorPickerUi Picker(SceneObject* parent, int i) {
     ColorPickerUi p;
     std::string n = std::to_string(i);
-    p.swatch = At(dx::UiFactory::CreateImage(parent, "ColorPicker" + n, {64, 64}, dx::Color::white(), 32),
-                  {0, 1}, {x + 58, -120});
-    p.root = O(p.swatch);
+    p.root = dx::UiFactory::CreateObject(parent, "PannelloColore" + n, {340, 330});
+    AtObj(p.root, {0, 1}, {16, -130});
+    p.swatch = At(dx::UiFactory::CreateImage(p.root, "ColorPicker" + n, {64, 64}, dx::Color::white(), 32),
+                  {0, 1}, {0, 0});
     const char* names[4] = {"Hue", "Saturation", "Value", "Alpha"};
     dx::Slider** sl[4] = {&p.hue, &p.saturation, &p.value, &p.alpha};
     for (int k = 0; k < 4; ++k) {
-        *sl[k] = At(dx::UiFactory::CreateSlider(parent, std::string(names[k]) + n, 0, 1, k == 3 ? 1.0f : 0.5f,
-                                                dx::SliderDirection::LeftToRight, {170, 44}),
-                    {0, 1}, {x, -200.0f - 56.0f * k});
-        At(Label(O(*sl[k]), "Etichetta", names[k], {170, 22}, 15), {0.5f, 1}, {0, 18});
+        *sl[k] = At(dx::UiFactory::CreateSlider(p.root, std::string(names[k]) + n, 0, 1, k == 3 ? 1.0f : 0.5f,
+                                                dx::SliderDirection::LeftToRight, {330, 44}),
+                    {0, 1}, {0, -96.0f - 58.0f * float(k)});
+        At(Label(O(*sl[k]), "Etichetta", names[k], {330, 22}, 15), {0.5f, 1}, {0, 18});
     }
+    p.root->SetActive(false);
     return p;
+}
+
+// A full-width row button whose toggle only shows the state.
+Button* StyleRow(SceneObject* parent, const std::string& name, const std::string& label, float y,
+                 dx::Toggle*& toggle) {
+    Button* row = At(TextButton(parent, "Riga" + name, "", {330, 48}, 20), {0, 1}, {20, y});
+    toggle = At(dx::UiFactory::CreateToggle(O(row), name, label, false, {320, 48}), {0, 0.5f}, {4, 0});
+    // Presses go to the row: the toggle takes none.
+    for (auto* g : O(toggle)->GetComponentsInChildren<dx::Graphic>(true)) g->raycastTarget = false;
+    return row;
 }
 
 }  // namespace
@@ -235,40 +247,29 @@ MainUi BuildMainUi() {
             At(TextButton(ui.menuLuci, "SelezionaLuce" + std::to_string(i), std::to_string(i + 1), {96, 48}),
                {0, 1}, {20.0f + 112.0f * float(i), -64});
     }
-    for (int i = 0; i < 3; ++i) ui.picker[std::size_t(i)] = Picker(ui.menuLuci, i, 16.0f + 0 * float(i));
-    // One picker visible at a time: the selected light's.
-    for (int i = 1; i < 3; ++i) {
-        auto& p = ui.picker[std::size_t(i)];
-        for (dx::Slider* s : {p.hue, p.saturation, p.value, p.alpha}) O(s)->SetActive(false);
-        p.root->SetActive(false);
-    }
+    ui.selettoreLuce = O(
+        dx::UiFactory::CreateImage(ui.menuLuci, "SelettoreLuce", {96, 8}, dx::UiTheme::Current().accent, 4));
+    AtObj(ui.selettoreLuce, {0, 1}, {20, -116});
+    ui.selettoreLuce->GetComponent<dx::UiImage>()->raycastTarget = false;
+    ui.selettoreLuce->SetActive(false);
+    // One picker panel visible at a time: the selected light's.
+    for (int i = 0; i < 3; ++i) ui.picker[std::size_t(i)] = Picker(ui.menuLuci, i);
+    ui.chiudiLuci = At(Icon(ui.menuLuci, "EsciLuci", dx::icons::kChevronLeft, 52), {1, 0}, {-16, 16});
 
     ui.menuFx = makeSide("MenuFx", "Effects");
-    struct T {
-        dx::Toggle** t;
-        const char* name;
-        const char* label;
-    } toggles[] = {
-        {&ui.toggleManga3, "ToggleManga3", "Manga tone"},
-        {&ui.toggleManga4, "ToggleManga4", "Manga ink"},
-        {&ui.togglePaper1, "TogglePaper1", "Paper"},
-        {&ui.togglePaper3, "TogglePaper3", "Pencil"},
-        {&ui.toggleComics, "ToggleComics", "Comics"},
-        {&ui.toggleBluePrint, "ToggleBluePrint", "Blueprint"},
-        {&ui.toggleEdge, "ToggleEdge", "Creases"},
-    };
-    float ty = -64;
-    for (auto& t : toggles) {
-        *t.t =
-            At(dx::UiFactory::CreateToggle(ui.menuFx, t.name, t.label, false, {320, 48}), {0, 1}, {20, ty});
-        ty -= 54;
-    }
+    ui.rigaManga3 = StyleRow(ui.menuFx, "ToggleManga3", "Manga tone", -64, ui.toggleManga3);
+    ui.rigaManga4 = StyleRow(ui.menuFx, "ToggleManga4", "Manga ink", -118, ui.toggleManga4);
+    ui.rigaPaper1 = StyleRow(ui.menuFx, "TogglePaper1", "Paper", -172, ui.togglePaper1);
+    ui.rigaPaper3 = StyleRow(ui.menuFx, "TogglePaper3", "Pencil", -226, ui.togglePaper3);
+    ui.rigaComics = StyleRow(ui.menuFx, "ToggleComics", "Comics", -280, ui.toggleComics);
+    ui.rigaBluePrint = StyleRow(ui.menuFx, "ToggleBluePrint", "Blueprint", -334, ui.toggleBluePrint);
+    ui.edge = At(TextButton(ui.menuFx, "Edge", "Creases", {150, 48}, 20), {0, 1}, {20, -390});
     ui.toggleFisheye =
         At(dx::UiFactory::CreateToggle(ui.menuFx, "ToggleFisheye", "Fisheye", false, {150, 48}), {0, 1},
-           {20, ty});
+           {20, -446});
     ui.sliderFisheye = At(dx::UiFactory::CreateSlider(ui.menuFx, "SliderFisheye", -0.5f, 1, 0.35f,
                                                       dx::SliderDirection::LeftToRight, {170, 48}),
-                          {0, 1}, {180, ty});
+                          {0, 1}, {180, -446});
     ui.nessunEffetto = At(TextButton(ui.menuFx, "DisattivaEffetti", "None", {120, 52}, 20), {0, 0}, {20, 16});
     ui.chiudiFx = At(Icon(ui.menuFx, "EsciFx", dx::icons::kChevronLeft, 52), {1, 0}, {-16, 16});
 
@@ -276,30 +277,38 @@ MainUi BuildMainUi() {
     ui.oggetto = At(dx::UiFactory::CreateDropdown(ui.menuOggetto, "DropdownOggetto",
                                                   {"None", "Ball", "Cylinder", "Box"}, {330, 56}),
                     {0, 1}, {20, -64});
+    // Sizes and handles: hidden while no prop is shown.
+    ui.interfacciaOggetto = dx::UiFactory::CreateObject(ui.menuOggetto, "InterfacciaOggetto", {372, 420});
+    R(ui.interfacciaOggetto)->SetAnchors({0, 0}, {1, 1});
+    R(ui.interfacciaOggetto)->SetOffsets({0, 0}, {0, -130});
+    SceneObject* io = ui.interfacciaOggetto;
     const char* scales[3] = {"ScalaX", "ScalaY", "ScalaZ"};
+    const char* sizeLabels[3] = {"Size", "Height", "Depth"};
     for (int i = 0; i < 3; ++i) {
         ui.scalaOggetto[std::size_t(i)] =
-            At(dx::UiFactory::CreateSlider(ui.menuOggetto, scales[i], 0.2f, 3, 1,
-                                           dx::SliderDirection::LeftToRight, {330, 44}),
-               {0, 1}, {20, -150.0f - 58.0f * float(i)});
-        At(Label(
-               O(ui.scalaOggetto[std::size_t(i)]), "Etichetta", std::string("Size ") + "XYZ" [i], { 330, 20 },
-               15),
-           {0.5f, 1}, {0, 16});
+            At(dx::UiFactory::CreateSlider(io, scales[i], 0.2f, 3, 1, dx::SliderDirection::LeftToRight,
+                                           {330, 44}),
+               {0, 1}, {20, -20.0f - 58.0f * float(i)});
+        At(Label(O(ui.scalaOggetto[std::size_t(i)]), "Etichetta", sizeLabels[i], {330, 20}, 15), {0.5f, 1},
+           {0, 16});
     }
-    ui.ruotaSinistra =
-        At(Icon(ui.menuOggetto, "RuotaSinistra", dx::icons::kRotateLeft, 52), {0, 1}, {20, -330});
-    ui.ruotaDestra = At(Icon(ui.menuOggetto, "RuotaDestra", dx::icons::kRotateRight, 52), {0, 1}, {84, -330});
-    ui.resetScala =
-        At(TextButton(ui.menuOggetto, "ResetScala", "Reset size", {150, 52}, 18), {0, 1}, {200, -330});
+    ui.ruotaSinistra = At(Icon(io, "RuotaSinistra", dx::icons::kRotateLeft, 52), {0, 1}, {20, -200});
+    ui.ruotaDestra = At(Icon(io, "RuotaDestra", dx::icons::kRotateRight, 52), {0, 1}, {84, -200});
+    ui.resetScala = At(TextButton(io, "ResetScala", "Reset size", {150, 52}, 18), {0, 1}, {200, -200});
     ui.resetPosizione =
-        At(TextButton(ui.menuOggetto, "ResetPosizione", "Reset place", {150, 52}, 18), {0, 1}, {200, -392});
-    ui.pomello = O(At(
-        dx::UiFactory::CreateImage(ui.menuOggetto, "Pomello", {130, 130}, dx::UiTheme::Current().track, 65),
-        {0, 1}, {30, -400}));
+        At(TextButton(io, "ResetPosizione", "Reset place", {150, 52}, 18), {0, 1}, {200, -262});
+    ui.pomello = O(At(dx::UiFactory::CreateImage(io, "Pomello", {130, 130}, dx::UiTheme::Current().track, 65),
+                      {0, 1}, {30, -270}));
     ui.pomelloManiglia =
         O(dx::UiFactory::CreateImage(ui.pomello, "Maniglia", {30, 30}, dx::UiTheme::Current().handle, 15));
     R(ui.pomelloManiglia)->SetAnchoredPosition({0, 50});
+    ui.pomelloManiglia->GetComponent<dx::UiImage>()->raycastTarget = false;
+    ui.trascina =
+        O(At(dx::UiFactory::CreateImage(io, "TrascinaOggetto", {130, 64}, dx::UiTheme::Current().button, 14),
+             {0, 0}, {200, 12}));
+    At(dx::UiFactory::CreateIcon(ui.trascina, "Icona", dx::icons::kArrows, 34), {0.5f, 0.5f}, {0, 0})
+        ->raycastTarget = false;
+    ui.interfacciaOggetto->SetActive(false);
     ui.chiudiOggetto =
         At(Icon(ui.menuOggetto, "EsciOggetto", dx::icons::kChevronLeft, 52), {1, 0}, {-16, 16});
 

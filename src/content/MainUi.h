@@ -10,7 +10,7 @@
 namespace dexilo::content {
 
 struct ColorPickerUi {
-    dx::SceneObject* root = nullptr;  // the swatch carries the picker
+    dx::SceneObject* root = nullptr;  // the picker's panel (swatch and sliders)
     dx::UiImage* swatch = nullptr;
     dx::Slider *hue = nullptr, *saturation = nullptr, *value = nullptr, *alpha = nullptr;
 };
@@ -63,18 +63,24 @@ struct MainUi {
 
     // Lights panel.
     std::array<dx::Button*, 3> selezionaLuce{};
+    dx::SceneObject* selettoreLuce = nullptr;  // marks the selected light's button
     std::array<ColorPickerUi, 3> picker{};
     dx::Button* chiudiLuci = nullptr;
 
     // Effects panel.
     dx::Toggle *toggleFisheye = nullptr, *toggleManga3 = nullptr, *toggleManga4 = nullptr,
                *togglePaper1 = nullptr, *togglePaper3 = nullptr, *toggleComics = nullptr,
-               *toggleBluePrint = nullptr, *toggleEdge = nullptr;
+               *toggleBluePrint = nullptr;
+    // The style rows: pressing a row switches its style; its toggle only shows the state.
+    dx::Button *rigaManga3 = nullptr, *rigaManga4 = nullptr, *rigaPaper1 = nullptr, *rigaPaper3 = nullptr,
+               *rigaComics = nullptr, *rigaBluePrint = nullptr, *edge = nullptr;
     dx::Slider* sliderFisheye = nullptr;
     dx::Button *nessunEffetto = nullptr, *chiudiFx = nullptr;
 
     // Prop panel.
     dx::Dropdown* oggetto = nullptr;
+    dx::SceneObject* interfacciaOggetto = nullptr;  // sizes and handles, hidden without a prop
+    dx::SceneObject* trascina = nullptr;            // drag pad that moves the prop
     std::array<dx::Slider*, 3> scalaOggetto{};
     dx::Button *resetScala = nullptr, *resetPosizione = nullptr, *ruotaSinistra = nullptr,
                *ruotaDestra = nullptr;
