@@ -12,11 +12,14 @@
 #include "platform/render/GlesDevice.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/SdlWindow.h"
+#include "platform/services/Gallery.h"
 #include "platform/services/Http.h"
 #include "platform/services/ImagePicker.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/UiRenderer.h"
+#include "scene/TipiScena.h"
+#include "ui/TipiUI.h"
 
 namespace dexilo::app {
 
@@ -30,7 +33,12 @@ class AppHost final : public Host {
             std::error_code ec;
             std::filesystem::create_directories(o.dataDir, ec);
             dx::SetDataDir(o.dataDir);
+            // Captures go under the data folder too, so a test run never touches the user's pictures.
+            dx::Gallery::SetRoot(std::filesystem::path(o.dataDir) / "Pictures");
         }
+        // Types findable by name before any instance exists (scripted calls, member paths).
+        RegistraTipiUI();
+        RegistraTipiScena();
         prefs_ = std::make_unique<dx::Prefs>(dx::DataDir() / dx::Prefs::kFileName);
         dx::Prefs::SetCurrent(prefs_.get());
 

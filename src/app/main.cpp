@@ -13,6 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/services/Endpoints.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const char* kUsage =
     "      --size WxH (default 1920x1080) --model N --skin N --sky N --grid N --mirror --ortho\n"
     "      --filter fisheye|manga3|manga4|paper1|paper3|comics|blueprint|edge (repeatable)\n"
     "      --transparent --data-dir DIR\n"
+    "  any mode: --suggestion-url URL --store-url URL (or DEXILO_SUGGESTION_URL, DEXILO_STORE_URL)\n"
     "  dexilo --version | --help\n";
 
 int Usage(const std::string& why) {
@@ -120,6 +122,8 @@ int RunPlay(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // --suggestion-url / --store-url override the web endpoints for any mode.
+    if (!dx::Endpoints::ConsumeFlags(args)) return Usage("bad endpoint URL");
     if (!args.empty() && (args[0] == "--version" || args[0] == "-v")) {
         std::printf("dexilo %s\n", dx::Application::version().c_str());
         return 0;
