@@ -33,6 +33,19 @@ std::string FloatText(double f) {
 }
 }  // namespace
 
+// "(1, 2, 3)": appended piece by piece (GCC 12 misreads chained string + as overlapping copies).
+static std::string Tuple(std::initializer_list<float> xs, const char* open) {
+    std::string out = open;
+    bool first = true;
+    for (float x : xs) {
+        if (!first) out.append(", ");
+        out.append(FloatText(x));
+        first = false;
+    }
+    out.push_back(')');
+    return out;
+}
+
 std::string ValueToString(const Value& v) {
     struct V {
         std::string operator()(std::monostate) const { return "null"; }
@@ -41,16 +54,10 @@ std::string ValueToString(const Value& v) {
         std::string operator()(float f) const { return FloatText(f); }
         std::string operator()(double d) const { return FloatText(d); }
         std::string operator()(const std::string& s) const { return s; }
-        std::string operator()(Vector2 p) const { return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ")"; }
-        std::string operator()(Vector3 p) const {
-            return "(" + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z) + ")";
-        }
-        std::string operator()(Quaternion q) const {
-            return "(" + FloatText(q.x) + ", " + FloatText(q.y) + ", " + FloatText(q.z) + ", " + FloatText(q.w) + ")";
-        }
-        std::string operator()(Color c) const {
-            return "RGBA(" + FloatText(c.r) + ", " + FloatText(c.g) + ", " + FloatText(c.b) + ", " + FloatText(c.a) + ")";
-        }
+        std::string operator()(Vector2 p) const { return Tuple({p.x, p.y}, "("); }
+        std::string operator()(Vector3 p) const { return Tuple({p.x, p.y, p.z}, "("); }
+        std::string operator()(Quaternion q) const { return Tuple({q.x, q.y, q.z, q.w}, "("); }
+        std::string operator()(Color c) const { return Tuple({c.r, c.g, c.b, c.a}, "RGBA("); }
         std::string operator()(const EnumValue& e) const { return e.name(); }
         std::string operator()(const ObjectPtr& o) const {
             if (!o.ptr) return "null";

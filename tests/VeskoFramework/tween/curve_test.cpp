@@ -90,7 +90,9 @@ TEST(CurvaBezier, PointsOnThePathAndNodeBinding) {
     dx::Engine engine;
     dx::SceneObject* nodi[4];
     for (int i = 0; i < 4; ++i) {
-        nodi[i] = dx::SceneObject::Create("P" + std::to_string(i));
+        std::string nome = "P";  // appended: GCC 12 warns (-Wrestrict) on "literal" + std::string
+        nome += std::to_string(i);
+        nodi[i] = dx::SceneObject::Create(nome);
         nodi[i]->node().SetPosition(dx::Vector3(float(i), 0, 0));
     }
     CurvaBezier n(&nodi[0]->node(), &nodi[1]->node(), &nodi[2]->node(), &nodi[3]->node());
