@@ -1,5 +1,7 @@
 #include "hand/Movimento.h"
 
+#include "hand/Angoli.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,12 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
+#include "scene/GestoreLuci.h"
+#include "scene/Oggetto.h"
+#include "scene/Personalizzazione.h"
 #include "ui/Interfaccia.h"
+#include "view/CameraMia.h"
+#include "view/CameraNuova.h"
 
 using dx::Ref;
 using dx::SceneObject;
@@ -28,6 +35,7 @@ DX_FIELD(perno)
 DX_FIELD(scrittaSalva)
 DX_FIELD(pulsanteUndo)
 DX_FIELD(oggetto)
+DX_FIELD(listaPosePreset)
 DX_FIELD(velocitaChiusura)
 DX_FIELD(sogliaTap)
 DX_FIELD(inizializzato)
@@ -154,38 +162,31 @@ DX_METHOD(ChiudiMano)
 DX_METHOD(SalvaOldPosition)
 DX_METHOD(SalvaOldValue)
 DX_METHOD(Undo)
+DX_METHOD(SalvaPosa)
+DX_METHOD(SalvaPosaUtente)
+DX_METHOD(CaricaPosaUtente)
+DX_METHOD(CaricaPosa)
+DX_METHOD(CaricaPosaDaTesto)
+DX_METHOD(CaricaPosaPreset)
+DX_METHOD(CaricaPosa_1_Base)
+DX_METHOD(CaricaPosa_2_Pugno)
+DX_METHOD(CaricaPosa_3_Ok)
+DX_METHOD(CaricaPosa_4_V)
+DX_METHOD(CaricaPosa_5_PolliceSu)
+DX_METHOD(CaricaPosa_6_Pistola)
+DX_METHOD(CaricaPosa_7_Indica)
+DX_METHOD(CaricaPosa_8_Arricciata)
+DX_METHOD(CaricaPosa_9_Hawai)
+DX_METHOD(CaricaPosa_10_Spider)
+DX_METHOD(CaricaPosa_11_Spook)
+DX_METHOD(CaricaPosa_12_Cigno)
 DX_REFLECT_END()
 
 namespace {
 
+using movimento::Angolo;
+using movimento::kAngoli;
 using M = Movimento;
-
-// One of the twenty angles: its field, its saved copy, its slider and the joint (selection code).
-struct Angolo {
-    const char* nome;
-    float M::*valore;
-    float M::*salvato;
-    Ref<Slider> M::*slider;
-    const char* nomeSlider;
-    int codice;
-};
-
-// clang-format off
-#define ANGOLO(campo, Slider, codice) {#campo, &M::campo, &M::olD##campo, &M::slide##Slider, "slide" #Slider, codice}
-constexpr Angolo kAngoli[20] = {
-    ANGOLO(falangeIndiceX, FalangeIndiceX, 0),        ANGOLO(falangeIndiceZ, FalangeIndiceZ, 0),
-    ANGOLO(falanginaIndiceX, FalanginaIndiceX, 1),    ANGOLO(falangettaIndiceX, FalangettaIndiceX, 2),
-    ANGOLO(falangeMedioX, FalangeMedioX, 3),          ANGOLO(falangeMedioZ, FalangeMedioZ, 3),
-    ANGOLO(falanginaMedioX, FalanginaMedioX, 4),      ANGOLO(falangettaMedioX, FalangettaMedioX, 5),
-    ANGOLO(falangeAnulareX, FalangeAnulareX, 6),      ANGOLO(falangeAnulareZ, FalangeAnulareZ, 6),
-    ANGOLO(falanginaAnulareX, FalanginaAnulareX, 7),  ANGOLO(falangettaAnulareX, FalangettaAnulareX, 8),
-    ANGOLO(falangeMignoloX, FalangeMignoloX, 9),      ANGOLO(falangeMignoloZ, FalangeMignoloZ, 9),
-    ANGOLO(falanginaMignoloX, FalanginaMignoloX, 10), ANGOLO(falangettaMignoloX, FalangettaMignoloX, 11),
-    ANGOLO(falangePolliceX, FalangePolliceX, 12),     ANGOLO(falangePolliceZ, FalangePolliceZ, 12),
-    ANGOLO(falanginaPolliceX, FalanginaPolliceX, 13), ANGOLO(falangettaPolliceX, FalangettaPolliceX, 14),
-};
-#undef ANGOLO
-// clang-format on
 
 // One joint: its node and, per Euler component (x, y, z), the angle that drives it or the rig's
 // fixed rest offset.
@@ -257,7 +258,6 @@ constexpr DirezionePolso kDirezioni[6] = {
     {&M::polsoYpiu, "y+", 1, 0, +1, 0, 70},    {&M::polsoYmeno, "y-", 1, 0, -1, 0, 70},
     {&M::polsoZpiu, "z+", 2, 2, +1, 140, 230}, {&M::polsoZmeno, "z-", 2, 2, -1, 140, 230},
 };
-constexpr const char* kNomiPolsoPointer[3] = {"polsoPointer[0]", "polsoPointer[1]", "polsoPointer[2]"};
 constexpr dx::KeyCode kTastiPolso[6] = {dx::KeyCode::S, dx::KeyCode::W, dx::KeyCode::E,
                                         dx::KeyCode::D, dx::KeyCode::R, dx::KeyCode::F};
 
@@ -265,12 +265,6 @@ int CodiceCollider(const std::string& nome) {
     for (int c = 0; c < int(Movimento::kNomiCollider.size()); ++c)
         if (nome == Movimento::kNomiCollider[c]) return c;
     return -1;
-}
-
-bool DiscendeDa(const dx::TypeInfo& t, const char* nome) {
-    for (const dx::TypeInfo* p = &t; p; p = p->base)
-        if (p->name == nome) return true;
-    return false;
 }
 
 }  // namespace
@@ -308,24 +302,13 @@ void Movimento::ImpostaSlider(const Ref<Slider>& s, float valore, const char* ca
         Manca(campo);
 }
 
-void Movimento::ControllaTipo(const Ref<dx::Behaviour>& b, const char* tipo, const char* campo) {
-    if (b && !DiscendeDa(b->GetType(), tipo))
-        dx::Log::Warning(std::string("Movimento: ") + campo + " should be a " + tipo + ", not a " +
-                         b->GetType().name);
-}
-
 // ---- rig and angles ---------------------------------------------------------------------------
 
 void Movimento::Start() {
     dx::Screen::SetKeepAwake(true);
-    ControllaTipo(scriptPersonalizzazione, "Personalizzazione", "scriptPersonalizzazione");
-    ControllaTipo(scriptLuci, "GestoreLuci", "scriptLuci");
-    ControllaTipo(cam, "CameraMia", "cam");
-    ControllaTipo(scriptCameraNuova, "CameraNuova", "scriptCameraNuova");
-    ControllaTipo(oggetto, "Oggetto", "oggetto");
 
     dx::SceneNode* nodoPolso = Nodo(polso, "polso");
-    dx::SceneNode* catena = Nodo(polsoPointer[2], kNomiPolsoPointer[2]);
+    dx::SceneNode* catena = Nodo(polsoPointer[2], movimento::kNomiPolso[2]);
     if (nodoPolso && catena) nodoPolso->SetParent(catena, true);
 
     // The authored pose: each angle from the Euler component it drives.
@@ -532,7 +515,7 @@ void Movimento::AggiornaPolso() {
 void Movimento::newPolsoRotazione(int direzione) {
     if (direzione < 0 || direzione >= 6) return;
     const DirezionePolso& d = kDirezioni[direzione];
-    dx::SceneNode* n = Nodo(polsoPointer[d.nodo], kNomiPolsoPointer[d.nodo]);
+    dx::SceneNode* n = Nodo(polsoPointer[d.nodo], movimento::kNomiPolso[d.nodo]);
     if (!n) return;
     const float passo = velocitaRotateNew * dx::Time::deltaTime();
     Vector3 e = n->localEulerAngles();
@@ -543,7 +526,7 @@ void Movimento::newPolsoRotazione(int direzione) {
 
 void Movimento::ResetPolso() {
     for (int k = 0; k < 3; ++k)
-        if (dx::SceneNode* n = Nodo(polsoPointer[k], kNomiPolsoPointer[k]))
+        if (dx::SceneNode* n = Nodo(polsoPointer[k], movimento::kNomiPolso[k]))
             n->SetLocalEulerAngles(kRiposoPolso[k]);
 }
 

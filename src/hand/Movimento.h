@@ -15,11 +15,17 @@
 // colliders), the wrist chain (three nodes within fixed limits), opening / closing the four fingers
 // through their sliders, and one level of undo of the finger angles.
 //
+// Poses: `SalvaPosa` gathers camera, appearance, lights, prop, pivot, wrist and fingers into a `Posa`
+// (stored as JSON text under "PosaUtente_<slot>"); `CaricaPosa` applies one in a fixed order across
+// those areas, with slider write-back and undo off until `Iniz` runs 0.1 s later. A record is checked
+// whole before anything changes: one that cannot be applied in full (short arrays, non-finite numbers,
+// a prop outside the scene's list, stored text that is no record) is refused with a log line naming
+// where it came from, and the scene stays as it was. Twelve fixed poses set camera distance and
+// offset, pivot, wrist chain and fingers directly.
+//
 // Wiring: every reference is scene content set by the builder. Fields the scene calls "scene node"
-// hold the scene object whose node is meant, since a node lives and dies with its object. The
-// behaviours of other areas that only pose records use (appearance, lights, cameras, prop) are held
-// as behaviour handles so this library does not depend on theirs; Start checks their types by name.
-// A missing reference is logged once and the step that needs it is skipped.
+// hold the scene object whose node is meant, since a node lives and dies with its object. A missing
+// reference is logged once and the step that needs it is skipped.
 //
 // Bad values: an angle set to +/-infinity clamps to its slider's maximum / minimum like any other
 // out-of-range value; a NaN angle is rejected (logged) and takes its slider's current value.
@@ -30,10 +36,16 @@
 #include <string>
 #include <vector>
 
+#include "hand/Posa.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Behaviour.h"
 
+class CameraMia;
+class CameraNuova;
+class GestoreLuci;
 class Interfaccia;
+class Oggetto;
+class Personalizzazione;
 namespace dx {
 class Slider;
 }
@@ -55,16 +67,17 @@ class Movimento : public dx::Behaviour {
     static constexpr std::array<dx::Vector3, 3> kRiposoPolso = {
         dx::Vector3{0, 200, 0}, dx::Vector3{45, 180, 180}, dx::Vector3{45, 0, 180}};
 
-    dx::Ref<Interfaccia> interf;                     // the menu shell
-    dx::Ref<dx::Behaviour> scriptPersonalizzazione;  // a Personalizzazione: appearance settings
-    dx::Ref<dx::Behaviour> scriptLuci;               // a GestoreLuci: the lights
-    dx::Ref<dx::Behaviour> cam;                      // a CameraMia: the alternative camera controller
-    dx::Ref<dx::Behaviour> scriptCameraNuova;        // a CameraNuova: the orbit camera controller
-    dx::Ref<dx::SceneObject> telecamera;             // node: the camera
-    dx::Ref<dx::SceneObject> perno;                  // node: the view pivot
-    dx::Ref<dx::SceneObject> scrittaSalva;           // save-confirmation label
-    dx::Ref<dx::SceneObject> pulsanteUndo;           // the undo button, shown while there is a change to undo
-    dx::Ref<dx::Behaviour> oggetto;                  // an Oggetto: the prop controller
+    dx::Ref<Interfaccia> interf;                         // the menu shell
+    dx::Ref<Personalizzazione> scriptPersonalizzazione;  // appearance settings
+    dx::Ref<GestoreLuci> scriptLuci;                     // the lights
+    dx::Ref<CameraMia> cam;                              // the alternative camera controller (fixed poses)
+    dx::Ref<CameraNuova> scriptCameraNuova;              // the orbit camera controller
+    dx::Ref<dx::SceneObject> telecamera;                 // node: the camera
+    dx::Ref<dx::SceneObject> perno;                      // node: the view pivot
+    dx::Ref<dx::SceneObject> scrittaSalva;               // save-confirmation label
+    dx::Ref<dx::SceneObject> pulsanteUndo;   // the undo button, shown while there is a change to undo
+    dx::Ref<Oggetto> oggetto;                // the prop controller
+    std::vector<PosaAsset> listaPosePreset;  // preset poses, indexed from 0
     float velocitaChiusura = 0;   // opening / closing rate of the proximal phalanges, degrees per second
     float sogliaTap = 1;          // largest travel in pixels that still counts as a tap (strictly less)
     bool inizializzato = false;   // slider changes may write into the angles; undo works
@@ -229,7 +242,41 @@ class Movimento : public dx::Behaviour {
     // Restores all twenty saved angles and their sliders, then hides the undo button.
     void Undo();
 
+    // ---- pose records ----
+    static constexpr const char* kChiavePosa = "PosaUtente_";
+    static constexpr float kRitardoIniz = 0.1f;  // seconds from a pose load to slider write-back
+    // Builds the record from the scene; unless `indice` is -1, stores it in that slot, saves the
+    // store and shows the save label.
+    Posa SalvaPosa(int indice);
+    void SalvaPosaUtente(int indice);
+    // Loads a stored slot; an empty slot or stored text that is no record changes nothing (logged).
+    void CaricaPosaUtente(int indice);
+    // Applies a record, or refuses it whole (logged).
+    void CaricaPosa(const Posa& posa);
+    // A record as JSON text (scripted sessions, pose files); true when it was applied.
+    bool CaricaPosaDaTesto(std::string testo);
+    // listaPosePreset[indice]; an index outside the list changes nothing (logged).
+    void CaricaPosaPreset(int indice);
+
+    // ---- fixed poses ----
+    void CaricaPosa_1_Base();
+    void CaricaPosa_2_Pugno();
+    void CaricaPosa_3_Ok();
+    void CaricaPosa_4_V();
+    void CaricaPosa_5_PolliceSu();
+    void CaricaPosa_6_Pistola();
+    void CaricaPosa_7_Indica();
+    void CaricaPosa_8_Arricciata();
+    void CaricaPosa_9_Hawai();
+    void CaricaPosa_10_Spider();
+    void CaricaPosa_11_Spook();
+    void CaricaPosa_12_Cigno();
+
   private:
+    struct PosaFissa;
+    void ApplicaPosaFissa(int numero);  // 1..12
+    // Whole-record check against this scene, then the load; false (logged with `origine`) if refused.
+    bool Applica(const Posa& posa, const std::string& origine);
     void GestisciTocco();
     void Seleziona(const std::string& nome);
     void MuoviDita(float passo);
@@ -237,7 +284,6 @@ class Movimento : public dx::Behaviour {
     void MostraSlider(const dx::Ref<dx::Slider>& s, bool on, const char* campo);
     void ImpostaSlider(const dx::Ref<dx::Slider>& s, float valore, const char* campo);
     dx::SceneNode* Nodo(const dx::Ref<dx::SceneObject>& obj, const char* campo);
-    void ControllaTipo(const dx::Ref<dx::Behaviour>& b, const char* tipo, const char* campo);
     void Manca(const char* campo);
 
     bool scritturaSospesa_ = false;   // Undo pushes the sliders without write-back

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include <unistd.h>
+
 #include "platform/app/Application.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -73,6 +75,22 @@ SceneObject* Sfera(const char* nome, Vector3 pos, int strato) {
     return o;
 }
 }  // namespace
+
+RigMano::Dati::Dati() {
+    static int numero = 0;
+    cartella = std::filesystem::temp_directory_path() /
+               ("dexilo_hand_" + std::to_string(::getpid()) + "_" + std::to_string(++numero));
+    std::filesystem::create_directories(cartella);
+    prefs = std::make_unique<Prefs>(cartella / Prefs::kFileName);
+    Prefs::SetCurrent(prefs.get());
+}
+
+RigMano::Dati::~Dati() {
+    Prefs::SetCurrent(nullptr);
+    prefs.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(cartella, ec);
+}
 
 void RigMano::SetUp() {
     Screen::SetSize(800, 600);

@@ -3,16 +3,20 @@
 // chain, twenty sliders with joint ranges bound to AggiornaTotale, sixteen markers, the wrist menu,
 // the undo button, a minimal menu shell and a row of selection colliders in front of the camera.
 //
+// Each case has its own preferences store in a fresh folder.
 // SetUp builds the rig without starting it (tests may change the authored pose first); Avvia runs
 // the first frame, whose Start reads the pose. The colliders stand apart from the fingers, one per
 // selection code along x, so every one has a fixed screen point whatever the pose.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "hand/Movimento.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Engine.h"
 
@@ -64,6 +68,13 @@ class RigMano : public ::testing::Test {
     std::string SliderVisibili() const;         // names of the visible sliders, comma separated
 
     dx::LogCapture log;
+    // This case's own data folder and preferences store; outlives the engine.
+    struct Dati {
+        Dati();
+        ~Dati();
+        std::filesystem::path cartella;
+        std::unique_ptr<dx::Prefs> prefs;
+    } dati;
     dx::Engine engine;
     Movimento* mov = nullptr;
     Interfaccia* interf = nullptr;
