@@ -103,7 +103,7 @@ class AppHost final : public Host {
         es->AddComponent<dx::EventSystem>();
         dx::DontDestroyOnLoad(es);
         content::RegisterScenes();
-        if (!dx::SceneManager::LoadScene(content::kMainScene)) {
+        if (!dx::SceneManager::LoadScene(o.firstScene ? content::kFirstScene : content::kMainScene)) {
             if (error) *error = "the main scene is missing";
             return false;
         }

@@ -16,6 +16,7 @@ struct HostOptions {
     double dt = 1.0 / 60.0;
     std::string dataDir;       // preferences and gallery root; empty: the user's data folder
     bool transparent = false;  // render with a transparent background (dexilo render)
+    bool firstScene = true;    // start in the first scene (loading screen), else straight in the main one
 };
 
 // Where one frame's time went, in seconds of wall time.

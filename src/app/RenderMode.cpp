@@ -158,11 +158,10 @@ int RunRender(const std::vector<std::string>& args, const char* usage) {
     opt.manualClock = true;
     opt.dataDir = a.dataDir;
     opt.transparent = a.transparent;
+    opt.firstScene = false;  // a still picture needs no loading screen
     std::string err;
     auto host = CreateHost(opt, &err);
     if (!host) return Fail(err);
-    // Straight into the main scene: no first-scene wait for a still picture.
-    if (!dx::SceneManager::LoadScene("Prova")) return Fail("the main scene is missing");
     for (int i = 0; i < 3; ++i) host->Frame();
 
     if (!a.pose.empty()) {

@@ -7,7 +7,11 @@ DX_METHOD(CaricaProva)
 DX_REFLECT_END()
 
 void PrimaScena::CaricaProva() {
-    dx::SceneManager::LoadSceneAsync(kScenaPrincipale);
+    caricamento = dx::SceneManager::LoadSceneAsync(kScenaPrincipale);
+}
+
+float PrimaScena::progresso() const {
+    return caricamento ? caricamento->progress() : 0.0f;
 }
 
 void PrimaScena::Start() {
