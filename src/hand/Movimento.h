@@ -277,6 +277,7 @@ class Movimento : public dx::Behaviour {
     void ApplicaPosaFissa(int numero);  // 1..12
     // Whole-record check against this scene, then the load; false (logged with `origine`) if refused.
     bool Applica(const Posa& posa, const std::string& origine);
+    void ProgrammaIniz();  // Iniz kRitardoIniz seconds from now
     void GestisciTocco();
     void Seleziona(const std::string& nome);
     void MuoviDita(float passo);
@@ -287,5 +288,6 @@ class Movimento : public dx::Behaviour {
     void Manca(const char* campo);
 
     bool scritturaSospesa_ = false;   // Undo pushes the sliders without write-back
+    int inizProgrammato_ = 0;         // the delayed Iniz of the last pose load, 0 for none
     std::set<std::string> mancanti_;  // fields already reported missing
 };

@@ -246,8 +246,17 @@ bool Movimento::Applica(const Posa& posa, const std::string& origine) {
 
     Aggiorna();
     SettaSlider();
-    InvokeAfter(kRitardoIniz, [this] { Iniz(); });
+    ProgrammaIniz();
     return true;
+}
+
+void Movimento::ProgrammaIniz() {
+    // Counted from the last load: an earlier load's call would open write-back too soon.
+    if (inizProgrammato_) CancelInvoke(inizProgrammato_);
+    inizProgrammato_ = InvokeAfter(kRitardoIniz, [this] {
+        inizProgrammato_ = 0;
+        Iniz();
+    });
 }
 
 // ---- fixed poses ------------------------------------------------------------------------------
@@ -357,7 +366,7 @@ void Movimento::ApplicaPosaFissa(int numero) {
             n->SetLocalEulerAngles(p.polso[k]);
     Aggiorna();
     SettaSlider();
-    InvokeAfter(kRitardoIniz, [this] { Iniz(); });
+    ProgrammaIniz();
 }
 
 void Movimento::CaricaPosa_1_Base() {

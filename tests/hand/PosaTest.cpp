@@ -405,3 +405,15 @@ TEST_F(PosaTest, TestSalvataggioSavesLoadsAndShowsTheVersion) {
     t->Test();
     EXPECT_EQ(Righe("1"), 1);
 }
+
+TEST_F(PosaTest, WriteBackReturnsATenthOfASecondAfterTheLastOfSeveralLoads) {
+    mov->CaricaPosa_2_Pugno();
+    Avanza(1, 0.06);
+    mov->CaricaPosa_3_Ok();
+    Avanza(1, 0.06);  // 0.12 s after the first load
+    EXPECT_FALSE(mov->inizializzato);
+    slider[0]->SetValue(5);
+    EXPECT_FLOAT_EQ(mov->falangeIndiceX, 56.75459f);  // still the pose's angle
+    Avanza(1, 0.05);
+    EXPECT_TRUE(mov->inizializzato);
+}
