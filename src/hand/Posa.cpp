@@ -11,6 +11,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Utf8.h"
 
 DX_REFLECT_BEGIN(Posa, void)
 DX_FIELD(nomePosa)
@@ -356,21 +357,7 @@ class Lettore {
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return Errore("an unpaired surrogate");
         }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        dx::utf8::Append(out, char32_t(cp));
         return true;
     }
 
