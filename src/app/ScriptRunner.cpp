@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/StateDump.h"
+#include "content/Scenes.h"
 #include "platform/app/Application.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 
 namespace dexilo::app {
@@ -72,7 +74,22 @@ class Runner {
         }
     }
 
+    // The first scene hands over to the main scene after about a second. The steps start after the
+    // main scene's first frame, once its behaviours have started and its UI is laid out.
+    void WaitForMainScene() {
+        const int limit = std::max(1, int(std::ceil(kMainSceneWait / dt_)));
+        for (int i = 0; i < limit; ++i) {
+            dx::Scene* s = dx::SceneManager::GetActiveScene();
+            const bool open = s && s->name() == content::kMainScene;
+            host_.Frame();
+            if (open) return;
+        }
+        throw Fail{std::string("the main scene \"") + content::kMainScene + "\" did not open within " +
+                   std::to_string(int(kMainSceneWait)) + " s"};
+    }
+
   private:
+    static constexpr double kMainSceneWait = 10;  // seconds of app time
     dx::InputState& input() { return host_.engine().input(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) host_.Frame();
@@ -353,11 +370,18 @@ class Runner {
     }
 
     // Reads what an "expect" step names:
-    //   "Type.field" / "Object/Type.field"  a reflected field of a behaviour
-    //   "active:Object"                     the object's activeInHierarchy
-    //   "prefs:KEY"                         the stored value (absent: null)
-    //   "log:TEXT"                          whether a log line of the run contains TEXT
-    //   "file:PATH"                         whether the file exists
+    //   "Type.member" / "Object/Type.member"  a reflected field of a component; also a behaviour's
+    //                                         enabled, a slider's value / minValue / maxValue and a
+    //                                         toggle's isOn
+    //   "node:Object.property"                localPosition, position, localEulerAngles, eulerAngles,
+    //                                         localScale of the object's node
+    //   "active:Object"                       the object's activeInHierarchy
+    //   "scene"                               the name of the active scene
+    //   "prefs:KEY"                           the stored value (absent: null)
+    //   "log:TEXT"                            whether a log line of the run contains TEXT
+    //   "file:PATH"                           whether the file exists
+    // Members and node properties may be followed by parts of the value: ".y" of a vector, ".r" of a
+    // colour, ".2" of a list ("node:PolsoPointer0.localEulerAngles.y", "Luce0/Light.color.b").
     Json Read(const std::string& what) {
         auto prefix = [&](const char* p) {
             return what.rfind(p, 0) == 0 ? what.substr(std::strlen(p)) : std::string();
@@ -381,14 +405,79 @@ class Runner {
             std::error_code ec;
             return std::filesystem::exists(prefix("file:"), ec);
         }
-        auto dot = what.rfind('.');
-        if (dot == std::string::npos) throw Fail{"cannot read \"" + what + "\""};
-        dx::Component* comp = FindComponent(what.substr(0, dot));
-        const dx::FieldInfo* f = comp->GetType().FindFieldInHierarchy(what.substr(dot + 1));
-        if (!f || !f->toJson) throw Fail{comp->GetType().name + " has no field " + what.substr(dot + 1)};
-        Json v;
-        f->toJson(dx::ReflectPtr(comp), v);
+        if (what == "scene") {
+            dx::Scene* s = dx::SceneManager::GetActiveScene();
+            return s ? Json(s->name()) : Json(nullptr);
+        }
+        const bool node = what.rfind("node:", 0) == 0;
+        const std::string target = node ? prefix("node:") : what;
+        // The owner ends at the first dot after its last slash; object and type names hold no dots.
+        const auto slash = target.rfind('/');
+        const auto dot = target.find('.', slash == std::string::npos ? 0 : slash);
+        if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+            throw Fail{"cannot read \"" + what + "\""};
+        std::vector<std::string> parts;
+        for (std::size_t from = dot + 1;;) {
+            auto next = target.find('.', from);
+            parts.push_back(target.substr(from, next == std::string::npos ? next : next - from));
+            if (next == std::string::npos) break;
+            from = next + 1;
+        }
+        Json v = node ? NodeValue(target.substr(0, dot), parts[0])
+                      : MemberValue(FindComponent(target.substr(0, dot)), parts[0]);
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            const std::string& p = parts[i];
+            if (v.is_object() && v.contains(p)) {
+                v = Json(v[p]);
+            } else if (v.is_array() && !p.empty() && p.find_first_not_of("0123456789") == std::string::npos &&
+                       std::stoul(p) < v.size()) {
+                v = Json(v[std::stoul(p)]);
+            } else {
+                throw Fail{"\"" + what + "\": no part \"" + p + "\" in " + v.dump()};
+            }
+        }
         return v;
+    }
+
+    Json MemberValue(dx::Component* comp, const std::string& member) {
+        const dx::TypeInfo& type = comp->GetType();
+        Json v;
+        if (const dx::FieldInfo* f = type.FindFieldInHierarchy(member); f && f->toJson) {
+            f->toJson(dx::ReflectPtr(comp), v);
+            return v;
+        }
+        // State kept behind accessors; read directly, since invoking an operation could change things.
+        if (member == "enabled")
+            if (auto* b = dynamic_cast<dx::Behaviour*>(comp)) return b->enabled();
+        if (auto* sl = dynamic_cast<dx::Slider*>(comp)) {
+            if (member == "value") return sl->value();
+            if (member == "minValue") return sl->minValue();
+            if (member == "maxValue") return sl->maxValue();
+        }
+        if (auto* t = dynamic_cast<dx::Toggle*>(comp); t && member == "isOn") return t->isOn();
+        throw Fail{type.name + " has no field " + member};
+    }
+
+    Json NodeValue(const std::string& name, const std::string& property) {
+        dx::SceneObject* o = host_.engine().FindObjectByName(name, true);
+        if (!o) throw Fail{"no object named \"" + name + "\""};
+        const dx::SceneNode& n = o->node();
+        Vector3 v;
+        if (property == "localPosition")
+            v = n.localPosition();
+        else if (property == "position")
+            v = n.position();
+        else if (property == "localEulerAngles")
+            v = n.localEulerAngles();
+        else if (property == "eulerAngles")
+            v = n.eulerAngles();
+        else if (property == "localScale")
+            v = n.localScale();
+        else
+            throw Fail{"a node has no \"" + property + "\""};
+        Json j;
+        dx::ToJsonValue(v, j);
+        return j;
     }
 
     dx::Component* FindComponent(const std::string& target) {
@@ -463,6 +552,11 @@ bool ReadScriptSettings(const Json& script, ScriptSettings& out, std::string* er
         if (o != "landscape" && o != "portrait") return fail("\"orientation\" must be landscape or portrait");
         out.orientation = o;
     }
+    if (script.contains("start")) {
+        std::string st = script["start"].is_string() ? script["start"].get<std::string>() : "";
+        if (st != "first" && st != "main") return fail("\"start\" must be first or main");
+        out.fromFirstScene = st == "first";
+    }
     if (!script.contains("steps") || !script["steps"].is_array())
         return fail("a script needs a \"steps\" array");
     return true;
@@ -473,6 +567,7 @@ bool RunScript(Host& host, const Json& script, std::string* error) {
     if (!ReadScriptSettings(script, settings, error)) return false;
     Runner runner(host, settings.dt);
     try {
+        if (!settings.fromFirstScene) runner.WaitForMainScene();
         runner.Run(script["steps"]);
     } catch (const Fail& f) {
         if (error) *error = f.message;

@@ -6,6 +6,9 @@
 //   {"size": [1280, 720], "dt": 0.0166667, "orientation": "landscape",
 //    "steps": [{"frames": 90}, {"tap": "ColliderIndiceFalangina"}, {"shot": "out/a.png"}, ...]}
 //
+// The app starts in its first scene; the steps begin once the main scene is up, or at the very first
+// frame with "start": "first" (a script that watches the start-up itself).
+//
 // Input steps queue their events and run one frame, so a press is seen before its release.
 // A failing step stops the run: RunScript returns false and `error` names the step.
 #include <string>
@@ -18,7 +21,8 @@ namespace dexilo::app {
 struct ScriptSettings {
     int width = 1280, height = 720;
     double dt = 1.0 / 60.0;
-    std::string orientation;  // "", "landscape" or "portrait"
+    std::string orientation;      // "", "landscape" or "portrait"
+    bool fromFirstScene = false;  // "start": "first"; otherwise ("main") wait for the main scene
 };
 
 // Reads the header of a script (size, dt, orientation); false with `error` for malformed text.

@@ -39,6 +39,34 @@ namespace {
 constexpr int kSelectionLayer = 8;  // the hand's colliders
 constexpr int kSurfaceLayer = 9;    // the camera's touch surface
 
+// Takes the undo save point when a finger starts moving a finger slider. It listens to the slider's
+// change ahead of Movimento.AggiornaTotale, so the angles still hold the values from before the
+// change even when a press on the bare track makes the value jump at once.
+class PresaSlider : public dx::Behaviour {
+    DX_REFLECTED(PresaSlider)
+  public:
+    dx::Ref<dx::Slider> slider;
+    dx::Ref<Movimento> movimento;
+
+    void Cambiato() {
+        if (presa_ || !slider || !slider->isPressed() || !movimento) return;
+        presa_ = true;
+        movimento->SalvaOldValue();
+    }
+    void LateUpdate() override {
+        if (presa_ && !(slider && slider->isPressed())) presa_ = false;
+    }
+
+  private:
+    bool presa_ = false;  // this press has taken its save point
+};
+
+DX_REFLECT_BEGIN(PresaSlider, dx::Behaviour)
+DX_FIELD(slider)
+DX_FIELD(movimento)
+DX_METHOD(Cambiato)
+DX_REFLECT_END()
+
 template <class T>
 T* Add(SceneObject* o) {
     return o->AddComponent<T>();
@@ -417,6 +445,10 @@ ProvaScene BuildProva() {
             }
         for (std::size_t i = 0; i < 20; ++i) {
             SetRef(m, SliderNames()[i], s.ui.sliders[i]);
+            auto* presa = Add<PresaSlider>(&s.ui.sliders[i]->object());
+            presa->slider = s.ui.sliders[i];
+            presa->movimento = m;
+            s.ui.sliders[i]->onValueChanged.Bind(presa, "Cambiato");
             s.ui.sliders[i]->onValueChanged.Bind(m, "AggiornaTotale");
         }
         // Markers: one per selection code, drawn on the back of the part.
@@ -445,10 +477,11 @@ ProvaScene BuildProva() {
         }
         s.ui.resetPolso->onClick.Bind(m, "ResetPolso");
         s.ui.resetPerno->onClick.Bind(m, "ResetPerno");
-        s.ui.apriMano->onPress.Bind(m, "ApriManoSwitch");
-        s.ui.apriMano->onRelease.Bind(m, "ApriManoSwitch");
-        s.ui.chiudiMano->onPress.Bind(m, "ChiudiManoSwitch");
-        s.ui.chiudiMano->onRelease.Bind(m, "ChiudiManoSwitch");
+        // Hold to act: true while held, false on release.
+        s.ui.apriMano->onPress.Bind(m, "ApriManoSwitch", dx::Value{true});
+        s.ui.apriMano->onRelease.Bind(m, "ApriManoSwitch", dx::Value{false});
+        s.ui.chiudiMano->onPress.Bind(m, "ChiudiManoSwitch", dx::Value{true});
+        s.ui.chiudiMano->onRelease.Bind(m, "ChiudiManoSwitch", dx::Value{false});
         s.ui.undo->onClick.Bind(m, "Undo");
         static const char* poses[12] = {
             "CaricaPosa_1_Base",    "CaricaPosa_2_Pugno",      "CaricaPosa_3_Ok",
