@@ -368,6 +368,9 @@ void Movimento::LimitaAngoliDita() {
                              " is not a number; it keeps its slider's value");
             v = std::isnan(shown) ? lo : shown;
         }
+        // The same rotation in the signed range first: tables store some thumb angles above 180
+        // (278.8 is -81.2), and the joint limits are signed.
+        v = ConvertiAngoloInRangeCorretto(v);
         if (v < lo)
             v = lo;
         else if (v > hi)

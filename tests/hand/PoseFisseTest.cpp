@@ -92,9 +92,11 @@ TEST_F(PoseFisseTest, EachPoseSetsExactlyItsValuesAndLeavesTheRestAlone) {
         EXPECT_EQ(catena[2]->node().localEulerAngles(), p.polso2);
         for (int i = 0; i < kAngoli; ++i) {
             ASSERT_STREQ(kAngoliPose[i].nome, kNomiAngoli[i]);
-            // Values outside the rig's ranges reach the joint clamped.
-            const float atteso =
-                mathf::Clamp(kAngoliPose[i].valori[n], kIntervalli[i].minimo, kIntervalli[i].massimo);
+            // Values above 180 are the same rotation in the signed range (278.8 is -81.2); values
+            // outside the rig's ranges then reach the joint clamped.
+            float tabella = kAngoliPose[i].valori[n];
+            if (tabella > 180) tabella -= 360;
+            const float atteso = mathf::Clamp(tabella, kIntervalli[i].minimo, kIntervalli[i].massimo);
             EXPECT_FLOAT_EQ(Angolo(kNomiAngoli[i]), atteso) << kNomiAngoli[i];
             EXPECT_FLOAT_EQ(slider[i]->value(), atteso) << kNomiAngoli[i];
         }
