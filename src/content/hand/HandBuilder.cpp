@@ -4,6 +4,21 @@
 
 namespace dexilo::content {
 
+DX_REFLECT_BEGIN(TorsioneMano, dx::Behaviour)
+DX_FIELD(bones)
+DX_REFLECT_END()
+
+void TorsioneMano::LateUpdate() {
+    const HandRig& rig = SharedRig();
+    if (bones.size() != rig.bones.size()) return;
+    for (const HandTwist& t : rig.twists) {
+        dx::SceneObject* bone = bones[std::size_t(t.bone)].get();
+        dx::SceneObject* source = bones[std::size_t(t.source)].get();
+        if (!bone || !source) continue;
+        bone->node().SetLocalRotation(rig.TwistRotation(t, source->node().localRotation()));
+    }
+}
+
 dx::SceneObject* HandInstance::bone(std::string_view name) const {
     for (dx::SceneObject* b : bones)
         if (b->name() == name) return b;
@@ -21,6 +36,8 @@ HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int s
         h.bones.push_back(o);
     }
     dx::SceneObject* wrist = h.bones[0];
+    h.torsione = wrist->AddComponent<TorsioneMano>();
+    for (dx::SceneObject* b : h.bones) h.torsione->bones.push_back(dx::Ref<dx::SceneObject>(b));
     for (int s = 0; s < kHandStyleCount; ++s) {
         dx::SceneObject* m = dx::SceneObject::Create("Mano" + std::to_string(s), &wrist->node());
         auto* r = m->AddComponent<dx::SkinnedMeshRenderer>();
@@ -35,6 +52,7 @@ HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int s
     for (const HandCollider& c : HandColliders()) {
         dx::SceneObject* o = dx::SceneObject::Create(c.name, &h.bones[std::size_t(c.bone)]->node());
         o->SetLayer(selectionLayer);
+        o->node().SetLocalRotation(c.rotation);
         if (c.box) {
             auto* box = o->AddComponent<dx::BoxCollider>();
             box->center = c.center;

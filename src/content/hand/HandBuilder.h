@@ -7,15 +7,26 @@
 #include "content/hand/HandMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderers.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/SceneObject.h"
 
 namespace dexilo::content {
+
+// Keeps the rig's twist bones (HandRig::twists) following their sources after the posing behaviour
+// has turned the joints, before the frame is drawn.
+class TorsioneMano : public dx::Behaviour {
+    DX_REFLECTED(TorsioneMano)
+  public:
+    std::vector<dx::Ref<dx::SceneObject>> bones;  // the rig's bones in rig order
+    void LateUpdate() override;
+};
 
 struct HandInstance {
     std::vector<dx::SceneObject*> bones;                     // in rig order; bones[0] is the wrist "polso"
     std::array<dx::SceneObject*, kHandStyleCount> models{};  // "Mano0".."Mano3"
     std::array<dx::SkinnedMeshRenderer*, kHandStyleCount> renderers{};
     std::vector<dx::SceneObject*> colliders;  // in HandColliders() order
+    TorsioneMano* torsione = nullptr;         // on the wrist's object
     dx::SceneObject* bone(std::string_view name) const;
 };
 

@@ -6,9 +6,6 @@
 #include <array>
 #include <cmath>
 #include <mutex>
-#include <unordered_map>
-
-#include "platform/core/Log.h"
 
 namespace dexilo::content {
 
@@ -19,9 +16,23 @@ using dx::Vector3;
 
 namespace {
 
-constexpr float kCm = 0.05f;
+constexpr float kCm = 0.05f;  // the flesh is built in centimetres, the mesh is in scene units
 
-// ---- distance primitives ----------------------------------------------------------------------
+// ---- frames and distance primitives -----------------------------------------------------------
+
+struct Frame {
+    Vector3 pos;
+    Quaternion rot;
+    Frame operator*(const Frame& b) const { return {pos + rot * b.pos, rot * b.rot}; }
+    Vector3 Point(Vector3 p) const { return pos + rot * p; }
+    Vector3 Dir(Vector3 v) const { return rot * v; }
+};
+Frame At(Vector3 p) {
+    return {p, Quaternion::identity()};
+}
+Frame Turned(const Frame& f, Quaternion q) {
+    return {f.pos, f.rot * q};
+}
 
 float SmoothMin(float a, float b, float k) {
     if (k <= 0) return std::min(a, b);
@@ -31,36 +42,37 @@ float SmoothMin(float a, float b, float k) {
 float SmoothMax(float a, float b, float k) {
     return -SmoothMin(-a, -b, k);
 }
+float Smoothstep(float a, float b, float x) {
+    float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
 
 enum class Shape { RoundCone, Ellipsoid, RoundBox };
 
+// One piece of flesh in its own frame (cm). Round cones run along +Y from 0 to `len`, radii r0 -> r1,
+// the cross-section scaled by (sx, sz); boxes shrink by `taper` towards -Y.
 struct Prim {
-    Shape shape;
-    Matrix4x4 toLocal;  // wrist space -> primitive space
-    // RoundCone: along +Y from 0 to len, radii r0 -> r1, cross-section scaled by (sx, sz).
+    Shape shape = Shape::Ellipsoid;
+    Vector3 origin;
+    Quaternion toLocal;
     float len = 0, r0 = 0, r1 = 0, sx = 1, sz = 1;
-    Vector3 radii;    // Ellipsoid
-    Vector3 half;     // RoundBox half extents (before rounding)
-    float round = 0;  // RoundBox rounding
-    float taper = 0;  // RoundBox: width shrinks by this fraction towards -Y
-    int bone = 0;
-    float sigma = 0.3f * kCm;  // weight falloff
+    Vector3 radii;
+    Vector3 half;
+    float round = 0, taper = 0;
     bool nail = false;
 
     float Eval(Vector3 pw) const {
-        Vector3 p = toLocal.MultiplyPoint3x4(pw);
+        Vector3 p = toLocal * (pw - origin);
         switch (shape) {
             case Shape::RoundCone: {
-                float s = std::min(sx, sz);
+                const float s = std::min(sx, sz);
                 p.x /= sx;
                 p.z /= sz;
-                // Round cone between a = 0 and b = (0, len, 0).
-                float l2 = len * len, rr = r0 - r1, a2 = l2 - rr * rr, il2 = 1.0f / l2;
-                float y = p.y * len;  // dot(pa, ba)
-                float z = y - l2;
-                float x2 = (p.x * p.x + p.z * p.z) * l2 * l2;
-                float y2 = y * y * l2, z2 = z * z * l2;
-                float k = (rr >= 0 ? 1.0f : -1.0f) * rr * rr * x2;
+                const float l2 = len * len, rr = r0 - r1, a2 = l2 - rr * rr, il2 = 1.0f / l2;
+                const float y = p.y * len, z = y - l2;
+                const float x2 = (p.x * p.x + p.z * p.z) * l2 * l2;
+                const float y2 = y * y * l2, z2 = z * z * l2;
+                const float k = (rr >= 0 ? 1.0f : -1.0f) * rr * rr * x2;
                 float d;
                 if ((z >= 0 ? 1.0f : -1.0f) * a2 * z2 > k)
                     d = std::sqrt(x2 + z2) * il2 - r1;
@@ -71,7 +83,6 @@ struct Prim {
                 return d * s;
             }
             case Shape::Ellipsoid: {
-                // Bounded approximation: exact on the axes, smooth elsewhere.
                 Vector3 q{p.x / radii.x, p.y / radii.y, p.z / radii.z};
                 Vector3 q2{p.x / (radii.x * radii.x), p.y / (radii.y * radii.y), p.z / (radii.z * radii.z)};
                 float k0 = q.magnitude(), k1 = q2.magnitude();
@@ -80,10 +91,8 @@ struct Prim {
             }
             case Shape::RoundBox: {
                 float t = 1.0f;
-                if (taper > 0) {
-                    float u = std::clamp((p.y + half.y) / (2 * half.y), 0.0f, 1.0f);
-                    t = 1.0f - taper * (1.0f - u);
-                }
+                if (taper > 0)
+                    t = 1.0f - taper * (1.0f - std::clamp((p.y + half.y) / (2 * half.y), 0.0f, 1.0f));
                 Vector3 q{std::fabs(p.x) - half.x * t, std::fabs(p.y) - half.y, std::fabs(p.z) - half.z};
                 Vector3 m{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
                 return m.magnitude() + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - round;
@@ -91,29 +100,99 @@ struct Prim {
         }
         return 1e9f;
     }
+    // A sphere that holds the whole piece.
+    void Bound(Vector3& centre, float& radius) const {
+        const Quaternion toWorld = Quaternion::Inverse(toLocal);
+        switch (shape) {
+            case Shape::RoundCone:
+                centre = origin + toWorld * Vector3(0, len * 0.5f, 0);
+                radius = len * 0.5f + std::max(r0, r1) * std::max(sx, sz);
+                return;
+            case Shape::Ellipsoid:
+                centre = origin;
+                radius = std::max({radii.x, radii.y, radii.z});
+                return;
+            case Shape::RoundBox:
+                centre = origin;
+                radius = half.magnitude() + round;
+                return;
+        }
+        centre = origin;
+        radius = 0;
+    }
 };
 
-// A group: its primitives blended with `k`, then blended into the whole with `groupK`.
+Prim Cone(const Frame& f, float len, float r0, float r1, float sx = 1, float sz = 1) {
+    Prim p;
+    p.shape = Shape::RoundCone;
+    p.origin = f.pos;
+    p.toLocal = Quaternion::Inverse(f.rot);
+    p.len = std::max(len, 0.05f);
+    p.r0 = r0;
+    p.r1 = r1;
+    p.sx = sx;
+    p.sz = sz;
+    return p;
+}
+Prim Blob(const Frame& f, Vector3 radii) {
+    Prim p;
+    p.origin = f.pos;
+    p.toLocal = Quaternion::Inverse(f.rot);
+    p.radii = radii;
+    return p;
+}
+Prim Box(const Frame& f, Vector3 half, float round, float taper) {
+    Prim p;
+    p.shape = Shape::RoundBox;
+    p.origin = f.pos;
+    p.toLocal = Quaternion::Inverse(f.rot);
+    p.half = half;
+    p.round = round;
+    p.taper = taper;
+    return p;
+}
+
+// Pieces blended in order with their own smoothness, hollows carved out, the group blended into the
+// whole with `k`.
 struct Group {
     std::vector<Prim> add;
-    std::vector<float> addK;  // blend with what came before in the group
+    std::vector<float> addK;
     std::vector<Prim> sub;
     float subK = 0;
-    float groupK = 0;
+    float k = 0;
+    Vector3 centre;
+    float radius = 0;
+    void Add(const Prim& p, float blend) {
+        add.push_back(p);
+        addK.push_back(blend);
+    }
+    void Seal() {
+        Vector3 mn(1e9f, 1e9f, 1e9f), mx = -mn;
+        for (const Prim& p : add) {
+            Vector3 c;
+            float r = 0;
+            p.Bound(c, r);
+            mn = Vector3::Min(mn, c - Vector3(r, r, r));
+            mx = Vector3::Max(mx, c + Vector3(r, r, r));
+        }
+        centre = (mn + mx) * 0.5f;
+        radius = (mx - mn).magnitude() * 0.5f;
+    }
 };
 
 struct Field {
     std::vector<Group> groups;
-    // Optional flat cut: keep y > cutY (the forearm's end), blended by cutK.
-    float cutY = -1e9f, cutK = 0;
+    float cutY = -1e9f, cutK = 0;  // keeps y > cutY (the forearm's end)
 
     float Eval(Vector3 p) const {
         float d = 1e9f;
         for (const Group& g : groups) {
+            // A group that cannot come within its blend distance of the surface so far changes nothing.
+            if ((p - g.centre).magnitude() - g.radius > d + g.k) continue;
             float gd = 1e9f;
             for (std::size_t i = 0; i < g.add.size(); ++i) gd = SmoothMin(gd, g.add[i].Eval(p), g.addK[i]);
             for (const Prim& s : g.sub) gd = SmoothMax(gd, -s.Eval(p), g.subK);
-            d = SmoothMin(d, gd, g.groupK);
+            d = SmoothMin(d, gd, g.k);
         }
         if (cutY > -1e8f) d = SmoothMax(d, cutY - p.y, cutK);
         return d;
@@ -124,197 +203,202 @@ struct Field {
                   Eval(p + Vector3(0, 0, h)) - Eval(p - Vector3(0, 0, h))};
         return g.normalized();
     }
-    template <class Fn>
-    void ForEachPrim(Fn&& fn) const {
+    float NailDistance(Vector3 p, float& other) const {
+        float nail = 1e9f;
+        other = 1e9f;
         for (const Group& g : groups)
-            for (const Prim& p : g.add) fn(p);
+            for (const Prim& pr : g.add)
+                (pr.nail ? nail : other) = std::min(pr.nail ? nail : other, pr.Eval(p));
+        return nail;
     }
 };
 
-Matrix4x4 Inv(const Matrix4x4& m) {
-    return m.inverse();
-}
+// ---- the rig in centimetres ---------------------------------------------------------------------
 
-// The bone's frame with +Y along the bone.
-Matrix4x4 BoneFrame(const HandRig& rig, const std::vector<Matrix4x4>& bind, int b) {
-    if (!rig.bones[b].alongX) return bind[b];
-    return bind[b] * Matrix4x4::Rotate(Quaternion::AngleAxis(-90, Vector3::forward()));
-}
-
-// Flesh radius at the far end of a bone: the next phalanx's (or the tip's) radius.
-float NextRadius(const HandRig& rig, int b) {
-    for (std::size_t i = 0; i < rig.bones.size(); ++i) {
-        if (rig.bones[i].parent != b) continue;
-        if (rig.bones[i].radius > 0) return rig.bones[i].radius;
-        return NextRadius(rig, int(i));  // a fixed frame in between
+struct Bones {
+    const HandRig& rig;
+    std::vector<Frame> bind;  // bone-to-wrist, cm
+    explicit Bones(const HandRig& r) : rig(r) {
+        for (const HandBone& b : rig.bones) {
+            Frame local{b.localPosition / kCm, Quaternion::Euler(b.localEuler)};
+            bind.push_back(b.parent < 0 ? local : bind[std::size_t(b.parent)] * local);
+        }
     }
-    return rig.bones[b].radius * 0.85f;
+    int Find(const std::string& n) const { return rig.Find(n); }
+    int Phalanx(int finger, int ph) const { return rig.Find(HandRig::PhalanxName(finger, ph)); }
+    // The bone's frame turned so that +Y runs along the bone.
+    Frame Along(int b) const {
+        return Turned(bind[std::size_t(b)],
+                      Quaternion::FromToRotation(Vector3::up(), rig.bones[std::size_t(b)].axis));
+    }
+    float Length(int b) const { return rig.bones[std::size_t(b)].length / kCm; }
+    float Radius(int b) const { return rig.bones[std::size_t(b)].radius / kCm; }
+    Vector3 Origin(int b) const { return bind[std::size_t(b)].pos; }
+};
+
+// A finger as the skin sees it: joint positions from the knuckle to the tip, flesh radii there, and the
+// bones that carry each stretch.
+struct Chain {
+    std::array<Vector3, 4> joint;
+    std::array<float, 4> radius;
+    std::array<int, 3> bone;
+    std::array<float, 3> length;
+};
+Chain ChainOf(const Bones& b, int finger) {
+    Chain c;
+    for (int ph = 0; ph < 3; ++ph) c.bone[std::size_t(ph)] = b.Phalanx(finger, ph);
+    const int tip = b.Find(std::string("punta") + kNomiDita[std::size_t(finger)]);
+    c.joint = {b.Origin(c.bone[0]), b.Origin(c.bone[1]), b.Origin(c.bone[2]), b.Origin(tip)};
+    c.radius = {b.Radius(c.bone[0]), b.Radius(c.bone[1]), b.Radius(c.bone[2]), b.Radius(tip)};
+    for (int k = 0; k < 3; ++k)
+        c.length[std::size_t(k)] = (c.joint[std::size_t(k) + 1] - c.joint[std::size_t(k)]).magnitude();
+    return c;
 }
 
-Prim MakePrim(Shape s, const Matrix4x4& toLocal) {
-    Prim p;
-    p.shape = s;
-    p.toLocal = toLocal;
-    return p;
-}
+// ---- the four looks -----------------------------------------------------------------------------
 
 struct Style {
-    float flesh = 1.0f;  // radius scale
-    float palmWidth = 1.0f;
-    bool pads = true;
+    float flesh = 1.0f;      // radius scale of fingers and palm thickness
+    float palmWidth = 1.0f;  // palm and wrist width
+    float taper = 1.0f;      // fingertip radius scale
+    bool detail = true;      // pads, knuckles, creases
     bool nails = true;
+    float nailLength = 1.0f;
     float cell = 0.2f;  // cm
     int targetTris = 20000;
     bool flat = false;
 };
 
 Style StyleOf(HandStyle s) {
+    Style st;
     switch (s) {
         case HandStyle::Realistic:
-            return {};
+            break;
         case HandStyle::Slender:
-            return {0.86f, 0.93f, true, true, 0.2f, 20000, false};
+            st.flesh = 0.84f;
+            st.palmWidth = 0.92f;
+            st.taper = 0.86f;
+            st.nailLength = 1.3f;
+            break;
         case HandStyle::Mannequin:
-            return {0.82f, 0.95f, false, false, 0.18f, 12000, false};
+            st.cell = 0.16f;
+            st.targetTris = 12000;
+            st.detail = false;
+            st.nails = false;
+            break;
         case HandStyle::LowPoly:
-            return {1.0f, 1.0f, false, false, 0.45f, 1400, true};
+            st.detail = false;
+            st.nails = false;
+            st.cell = 0.4f;
+            st.targetTris = 1600;
+            st.flat = true;
+            break;
     }
-    return {};
+    return st;
 }
 
-// ---- the hand as a field ------------------------------------------------------------------------
+// ---- the living hand as a field -----------------------------------------------------------------
 
-Field BuildField(const HandRig& rig, const std::vector<Matrix4x4>& bind, const Style& st) {
-    Field f;
-    const float fl = st.flesh;
-    // Palm, wrist, thenar and hypothenar: one group.
+void AddPalm(Field& f, const Bones& b, const Style& st) {
+    const float fl = st.flesh, pw = st.palmWidth;
     Group palm;
+    // The body of the palm, a little narrower at the wrist.
+    palm.Add(Box(At({0.15f * pw, 4.9f, 0.3f}), Vector3(2.45f * pw, 3.2f, 0.32f * fl), 0.9f * fl, 0.1f), 0);
+    // The four metacarpals under the back of the hand, ending in the knuckles.
+    for (int d = 0; d < 4; ++d) {
+        const int p0 = b.Phalanx(d, 0);
+        Vector3 head = b.Origin(p0);
+        head.x *= pw;
+        Vector3 base{head.x * 0.55f + 0.1f, 1.4f, 0.05f};
+        Vector3 dir = head - base;
+        Frame fr{base, Quaternion::FromToRotation(Vector3::up(), dir)};
+        const float r = b.Radius(p0) * fl;
+        palm.Add(Cone(fr, dir.magnitude(), 0.72f * fl, r * 0.96f, 1.15f, 0.9f), 1.1f);
+    }
+    if (st.detail) {
+        // The pad under the knuckles, lower on the little finger's side.
+        palm.Add(Blob(Frame{{0.25f * pw, 8.05f, 0.95f * fl}, Quaternion::AngleAxis(-8, Vector3::forward())},
+                      Vector3(3.6f * pw, 1.2f, 0.72f * fl)),
+                 0.9f);
+        // The hypothenar along the little finger's edge.
+        palm.Add(Blob(Frame{{2.5f * pw, 4.1f, 0.7f * fl}, Quaternion::AngleAxis(-5, Vector3::forward())},
+                      Vector3(1.3f * pw, 3.0f, 0.92f * fl)),
+                 1.0f);
+    }
+    // The thumb's metacarpal and the thenar mass around it.
     {
-        Prim box = MakePrim(Shape::RoundBox, Inv(Matrix4x4::Translate(Vector3(0.1f, 5.0f, 0.25f) * kCm)));
-        box.half = Vector3(2.85f * st.palmWidth, 3.55f, 0.55f * fl) * kCm;
-        box.round = 0.85f * kCm * fl;
-        box.taper = 0.18f;
-        box.bone = 0;
-        box.sigma = 0.8f * kCm;
-        palm.add.push_back(box);
-        palm.addK.push_back(0);
-
-        Prim arm =
-            MakePrim(Shape::RoundCone,
-                     Inv(Matrix4x4::TRS(Vector3(0, 1.8f, 0.2f) * kCm,
-                                        Quaternion::AngleAxis(180, Vector3::forward()), Vector3::one())));
-        arm.len = 8.0f * kCm;
-        arm.r0 = 2.2f * kCm * st.palmWidth;
-        arm.r1 = 1.95f * kCm * st.palmWidth;
-        arm.sx = 1.2f;
-        arm.sz = 0.72f * fl;
-        arm.bone = 0;
-        arm.sigma = 1.0f * kCm;
-        palm.add.push_back(arm);
-        palm.addK.push_back(1.6f * kCm);
-
-        int mc = rig.Find("falangePollice");
-        // The metacarpal extends along its local X: a frame whose Y is that axis.
-        Matrix4x4 tm = bind[mc] * Matrix4x4::Rotate(Quaternion::AngleAxis(-90, Vector3::forward()));
-        float tl = rig.bones[mc].length;
-        Vector3 tdir = tm.MultiplyVector(Vector3::up()).normalized();
-        Vector3 tpalm = tm.MultiplyVector(Vector3::forward()).normalized();
-        Vector3 c = tm.MultiplyPoint3x4(Vector3::zero()) + tdir * (tl * 0.42f) + tpalm * (0.35f * kCm);
-        Quaternion tr = Quaternion::LookRotation(tpalm, tdir);
-        Prim thenar = MakePrim(Shape::Ellipsoid, Inv(Matrix4x4::TRS(c, tr, Vector3::one())));
-        // LookRotation: local z = palm side, local y = along the metacarpal.
-        thenar.radii = Vector3(1.55f, 2.55f, 1.2f * fl) * kCm;
-        thenar.bone = mc;
-        thenar.sigma = 0.9f * kCm;
-        palm.add.push_back(thenar);
-        palm.addK.push_back(1.1f * kCm);
-
-        Prim hypo =
-            MakePrim(Shape::Ellipsoid,
-                     Inv(Matrix4x4::TRS(Vector3(2.45f * st.palmWidth, 3.9f, 0.72f) * kCm,
-                                        Quaternion::AngleAxis(-6, Vector3::forward()), Vector3::one())));
-        hypo.radii = Vector3(1.25f, 2.9f, 0.95f * fl) * kCm;
-        hypo.bone = 0;
-        hypo.sigma = 0.8f * kCm;
-        palm.add.push_back(hypo);
-        palm.addK.push_back(0.9f * kCm);
-
-        // The thumb's metacarpal lives inside the thenar flesh.
-        Prim meta = MakePrim(Shape::RoundCone, Inv(tm));
-        meta.len = tl;
-        meta.r0 = rig.bones[mc].radius * 1.05f * fl;
-        meta.r1 = rig.bones[rig.Find("falanginaPollice")].radius * fl;
-        meta.sx = 1.08f;
-        meta.sz = 0.95f;
-        meta.bone = mc;
-        meta.sigma = 0.5f * rig.bones[mc].radius;
-        palm.add.push_back(meta);
-        palm.addK.push_back(1.2f * kCm);
-
-        // A gentle hollow in the middle of the palm.
-        Prim hollow = MakePrim(Shape::Ellipsoid,
-                               Inv(Matrix4x4::Translate(Vector3(0.3f, 5.6f, 1.95f + 0.7f * (fl - 1)) * kCm)));
-        hollow.radii = Vector3(2.1f, 2.4f, 0.6f) * kCm;
-        palm.sub.push_back(hollow);
-        palm.subK = 1.3f * kCm;
+        const int mc = b.Phalanx(4, 0);
+        const Frame fr = b.Along(mc);
+        const float len = b.Length(mc);
+        const Vector3 d = fr.Dir(Vector3::up());
+        Vector3 palmSide = (Vector3::forward() - d * Vector3::Dot(Vector3::forward(), d)).normalized();
+        Vector3 inner = Vector3::Cross(d, palmSide).normalized();
+        if (inner.x < 0) inner = -inner;  // towards the little finger
+        palm.Add(Cone(fr, len, 1.3f * fl, b.Radius(b.Phalanx(4, 1)) * fl, 1.05f, 1.0f), 0.9f);
+        const Vector3 c = fr.pos + d * (len * 0.4f) + palmSide * (0.45f * fl) + inner * 0.55f;
+        palm.Add(Blob(Frame{c, Quaternion::LookRotation(palmSide, d)}, Vector3(1.6f, 2.55f, 1.15f * fl)),
+                 1.2f);
     }
-    f.groups.push_back(palm);
-    f.cutY = -6.5f * kCm;
-    f.cutK = 0.8f * kCm;
+    // Wrist and the start of the forearm.
+    palm.Add(Cone(Frame{{0.1f, 1.4f, 0.2f}, Quaternion::AngleAxis(180, Vector3::forward())}, 9.0f, 2.2f * pw,
+                  2.0f * pw, 1.2f, 0.7f * fl),
+             1.6f);
+    if (st.detail) {
+        // A shallow cup in the middle of the palm.
+        palm.sub.push_back(
+            Blob(At({0.35f * pw, 5.2f, 1.95f + 0.9f * (fl - 1)}), Vector3(1.9f * pw, 2.2f, 0.65f)));
+        palm.subK = 1.1f;
+    }
+    palm.Seal();
+    f.groups.push_back(std::move(palm));
+    f.cutY = -7.0f;
+    f.cutK = 0.7f;
+}
 
-    for (int d = 0; d < 5; ++d) {
-        Group g;
-        g.groupK = (d == 4 ? 0.9f : 0.8f) * kCm;
-        for (int ph = (d == 4 ? 1 : 0); ph < 3; ++ph) {
-            int b = rig.Find(HandRig::PhalanxName(d, ph));
-            const HandBone& bone = rig.bones[b];
-            float r0 = bone.radius * fl, r1 = NextRadius(rig, b) * fl;
-            float L = bone.length;
-            Prim cone = MakePrim(Shape::RoundCone,
-                                 Inv(bind[b] * Matrix4x4::Translate({0, ph == 0 ? -0.35f * r0 : 0.0f, 0})));
-            cone.len = L + (ph == 0 ? 0.35f * r0 : 0.0f) - (ph == 2 ? r1 * 0.35f : 0.0f);
-            cone.r0 = r0;
-            cone.r1 = r1;
-            cone.sx = 1.07f;
-            cone.sz = 0.93f;
-            cone.bone = b;
-            cone.sigma = 0.45f * r0;
-            g.add.push_back(cone);
-            g.addK.push_back(0.25f * r0);
-            if (st.pads) {
-                bool tip = ph == 2;
-                Prim pad =
-                    MakePrim(Shape::Ellipsoid,
-                             Inv(bind[b] * Matrix4x4::Translate({0, L * (tip ? 0.58f : 0.52f), r0 * 0.3f})));
-                pad.radii =
-                    Vector3(r0 * (tip ? 0.84f : 0.78f), L * (tip ? 0.44f : 0.38f), r0 * (tip ? 0.6f : 0.5f));
-                pad.bone = b;
-                pad.sigma = 0.45f * r0;
-                g.add.push_back(pad);
-                g.addK.push_back(0.35f * r0);
-                // Knuckle on the back of the joint.
-                Prim knuckle = MakePrim(
-                    Shape::Ellipsoid,
-                    Inv(bind[b] * Matrix4x4::Translate({0, ph == 0 ? 0.05f * r0 : 0.0f, -0.42f * r0})));
-                knuckle.radii = Vector3(r0 * 0.55f, r0 * 0.5f, r0 * 0.5f);
-                knuckle.bone = b;
-                knuckle.sigma = 0.45f * r0;
-                g.add.push_back(knuckle);
-                g.addK.push_back(0.45f * r0);
-            }
-            if (st.nails && ph == 2) {
-                Prim nail = MakePrim(Shape::Ellipsoid,
-                                     Inv(bind[b] * Matrix4x4::Translate({0, L * 0.64f, -r0 * 0.66f})));
-                nail.radii = Vector3(r0 * 0.66f, L * 0.38f, r0 * 0.22f);
-                nail.bone = b;
-                nail.sigma = 0.45f * r0;
-                nail.nail = true;
-                g.add.push_back(nail);
-                g.addK.push_back(0.08f * r0);
-            }
+void AddFinger(Field& f, const Bones& b, const Style& st, int d) {
+    Group g;
+    g.k = (d == 4 ? 0.8f : 0.9f);
+    const Chain c = ChainOf(b, d);
+    for (int ph = (d == 4 ? 1 : 0); ph < 3; ++ph) {
+        const int bone = c.bone[std::size_t(ph)];
+        const Frame fr = b.Along(bone);
+        const float r0 = c.radius[std::size_t(ph)] * st.flesh;
+        float r1 = c.radius[std::size_t(ph) + 1] * st.flesh;
+        if (ph == 2) r1 *= st.taper;
+        const float len = c.length[std::size_t(ph)];
+        const bool tip = ph == 2;
+        // The bone's flesh starts a little behind the joint so neighbouring phalanges overlap there.
+        const float back = ph == 0 ? 0.35f * r0 : 0.1f * r0;
+        const float end = tip ? len - r1 * 0.4f : len;
+        g.Add(Cone(fr * At({0, -back, 0}), end + back, r0, r1, 1.08f, 0.9f), 0.2f * r0);
+        if (st.detail) {
+            // The pad on the palm side; its ends make the creases at the joints.
+            const float py = tip ? 0.56f : 0.5f;
+            g.Add(Blob(fr * At({0, len * py, r0 * 0.3f}),
+                       Vector3(r0 * (tip ? 0.86f : 0.8f), len * (tip ? 0.42f : 0.36f),
+                               r0 * (tip ? 0.64f : 0.52f))),
+                  0.3f * r0);
+            // The knuckle on the back of the joint this bone turns about.
+            if (ph > 0)
+                g.Add(Blob(fr * At({0, 0.05f * r0, -0.42f * r0}), Vector3(r0 * 0.55f, r0 * 0.5f, r0 * 0.5f)),
+                      0.45f * r0);
         }
-        f.groups.push_back(g);
+        if (st.nails && tip) {
+            const float nl = st.nailLength;
+            Prim nail = Blob(fr * At({0, len * (0.6f + 0.06f * (nl - 1)), -r0 * 0.64f}),
+                             Vector3(r0 * 0.64f, len * 0.38f * nl, r0 * 0.2f));
+            nail.nail = true;
+            g.Add(nail, 0.07f * r0);
+        }
     }
+    g.Seal();
+    f.groups.push_back(std::move(g));
+}
+
+Field BuildField(const Bones& b, const Style& st) {
+    Field f;
+    AddPalm(f, b, st);
+    for (int d = 0; d < 5; ++d) AddFinger(f, b, st, d);
     return f;
 }
 
@@ -326,23 +410,25 @@ struct RawMesh {
 };
 
 RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
-    int nx = int(std::ceil((mx.x - mn.x) / cell)) + 1;
-    int ny = int(std::ceil((mx.y - mn.y) / cell)) + 1;
-    int nz = int(std::ceil((mx.z - mn.z) / cell)) + 1;
-    auto idx = [&](int i, int j, int k) { return (std::size_t(k) * ny + j) * nx + i; };
-    std::vector<float> v(std::size_t(nx) * ny * nz);
+    const int nx = int(std::ceil((mx.x - mn.x) / cell)) + 1;
+    const int ny = int(std::ceil((mx.y - mn.y) / cell)) + 1;
+    const int nz = int(std::ceil((mx.z - mn.z) / cell)) + 1;
+    auto idx = [&](int i, int j, int k) {
+        return (std::size_t(k) * std::size_t(ny) + std::size_t(j)) * std::size_t(nx) + std::size_t(i);
+    };
+    std::vector<float> v(std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
     // Blocks far from the surface take the value at their centre: only signs matter there.
     constexpr int B = 8;
     const float reach = float(B) * cell * 0.87f * 1.5f;
     for (int bk = 0; bk < nz; bk += B)
         for (int bj = 0; bj < ny; bj += B)
             for (int bi = 0; bi < nx; bi += B) {
-                int ei = std::min(bi + B, nx), ej = std::min(bj + B, ny), ek = std::min(bk + B, nz);
-                Vector3 c = mn + Vector3(0.5f * float(bi + ei - 1), 0.5f * float(bj + ej - 1),
-                                         0.5f * float(bk + ek - 1)) *
-                                     cell;
-                float dc = field.Eval(c);
-                bool far = std::fabs(dc) > reach;
+                const int ei = std::min(bi + B, nx), ej = std::min(bj + B, ny), ek = std::min(bk + B, nz);
+                const Vector3 c = mn + Vector3(0.5f * float(bi + ei - 1), 0.5f * float(bj + ej - 1),
+                                               0.5f * float(bk + ek - 1)) *
+                                           cell;
+                const float dc = field.Eval(c);
+                const bool far = std::fabs(dc) > reach;
                 for (int k = bk; k < ek; ++k)
                     for (int j = bj; j < ej; ++j)
                         for (int i = bi; i < ei; ++i)
@@ -351,7 +437,7 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
             }
 
     RawMesh out;
-    std::vector<int> cellVert(std::size_t(nx) * ny * nz, -1);
+    std::vector<int> cellVert(v.size(), -1);
     static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
                                      {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
     static const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
@@ -369,9 +455,9 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
                 Vector3 sum;
                 int n = 0;
                 for (auto& e : edges) {
-                    float a = c[e[0]], b = c[e[1]];
-                    if ((a < 0) == (b < 0)) continue;
-                    float t = a / (a - b);
+                    const float a = c[e[0]], bb = c[e[1]];
+                    if ((a < 0) == (bb < 0)) continue;
+                    const float t = a / (a - bb);
                     Vector3 pa(float(corner[e[0]][0]), float(corner[e[0]][1]), float(corner[e[0]][2]));
                     Vector3 pb(float(corner[e[1]][0]), float(corner[e[1]][1]), float(corner[e[1]][2]));
                     sum += pa + (pb - pa) * t;
@@ -379,8 +465,7 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
                 }
                 Vector3 p = mn + (Vector3(float(i), float(j), float(k)) + sum / float(n)) * cell;
                 // One Newton step onto the surface.
-                Vector3 g = field.Gradient(p, cell * 0.25f);
-                p -= g * field.Eval(p);
+                p -= field.Gradient(p, cell * 0.25f) * field.Eval(p);
                 cellVert[idx(i, j, k)] = int(out.pos.size());
                 out.pos.push_back(p);
                 out.nrm.push_back(field.Gradient(p, cell * 0.25f));
@@ -394,7 +479,7 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
     for (int k = 1; k + 1 < nz; ++k)
         for (int j = 1; j + 1 < ny; ++j)
             for (int i = 1; i + 1 < nx; ++i) {
-                bool s0 = v[idx(i, j, k)] < 0;
+                const bool s0 = v[idx(i, j, k)] < 0;
                 if (s0 != (v[idx(i + 1, j, k)] < 0))
                     quad(cellVert[idx(i, j - 1, k - 1)], cellVert[idx(i, j, k - 1)], cellVert[idx(i, j, k)],
                          cellVert[idx(i, j - 1, k)], s0);
@@ -407,9 +492,9 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
             }
     // Winding: the front (normal = Cross(b - a, c - a)) faces out of the flesh.
     for (std::size_t t = 0; t + 2 < out.tris.size(); t += 3) {
-        Vector3 a = out.pos[out.tris[t]], b = out.pos[out.tris[t + 1]], c = out.pos[out.tris[t + 2]];
-        Vector3 n = Vector3::Cross(b - a, c - a);
-        Vector3 g = out.nrm[out.tris[t]] + out.nrm[out.tris[t + 1]] + out.nrm[out.tris[t + 2]];
+        const Vector3 a = out.pos[out.tris[t]], bb = out.pos[out.tris[t + 1]], c = out.pos[out.tris[t + 2]];
+        const Vector3 n = Vector3::Cross(bb - a, c - a);
+        const Vector3 g = out.nrm[out.tris[t]] + out.nrm[out.tris[t + 1]] + out.nrm[out.tris[t + 2]];
         if (Vector3::Dot(n, g) < 0) std::swap(out.tris[t + 1], out.tris[t + 2]);
     }
     return out;
@@ -436,11 +521,12 @@ void Simplify(RawMesh& m, int targetTris) {
     m = std::move(out);
 }
 
+// One normal per face: the low-poly look.
 void Flatten(RawMesh& m) {
     RawMesh out;
     for (std::size_t t = 0; t + 2 < m.tris.size(); t += 3) {
-        Vector3 a = m.pos[m.tris[t]], b = m.pos[m.tris[t + 1]], c = m.pos[m.tris[t + 2]];
-        Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+        const Vector3 a = m.pos[m.tris[t]], b = m.pos[m.tris[t + 1]], c = m.pos[m.tris[t + 2]];
+        const Vector3 n = Vector3::Cross(b - a, c - a).normalized();
         for (Vector3 p : {a, b, c}) {
             out.tris.push_back(std::uint32_t(out.pos.size()));
             out.pos.push_back(p);
@@ -450,42 +536,117 @@ void Flatten(RawMesh& m) {
     m = std::move(out);
 }
 
-// Weights from the distance to each primitive's flesh: full weight inside, falling off outside, so
-// joints blend where the flesh of two phalanges meets. Four strongest bones, normalised.
-std::vector<dx::BoneWeight> Weights(const Field& field, const std::vector<Vector3>& pos,
-                                    std::size_t boneCount) {
+// ---- skin weights -------------------------------------------------------------------------------
+
+struct Influence {
+    std::vector<float> w;
+    void Add(int bone, float x) {
+        if (x > 0) w[std::size_t(bone)] += x;
+    }
+};
+
+// Where a point lies along a finger: the distance along the chain from the knuckle (negative before
+// it) and the distance from the chain relative to the flesh radius there.
+struct ChainSpot {
+    float along = 0, reach = 1e9f;
+    int segment = 0;
+};
+ChainSpot Locate(const Chain& c, Vector3 p) {
+    ChainSpot best;
+    float start = 0;
+    for (int k = 0; k < 3; ++k) {
+        const Vector3 a = c.joint[std::size_t(k)], e = c.joint[std::size_t(k) + 1] - a;
+        const float len = c.length[std::size_t(k)];
+        float t = Vector3::Dot(p - a, e) / (len * len);
+        const float tc = std::clamp(t, 0.0f, 1.0f);
+        const float r =
+            c.radius[std::size_t(k)] + (c.radius[std::size_t(k) + 1] - c.radius[std::size_t(k)]) * tc;
+        const float reach = (p - (a + e * tc)).magnitude() / r;
+        if (reach < best.reach) {
+            if (k > 0) t = std::max(t, 0.0f);
+            if (k < 2) t = std::min(t, 1.0f);
+            best = {start + t * len, reach, k};
+        }
+        start += len;
+    }
+    return best;
+}
+
+// Weights blended smoothly across each joint, along the finger the point belongs to: the wrist carries
+// the palm, each phalanx its stretch, and the thumb's metacarpal hands its stretch from the swing-only
+// twist bone at the wrist to the whole roll at the thumb's knuckle.
+std::vector<dx::BoneWeight> Weights(const Bones& b, const std::vector<Vector3>& pos) {
+    std::array<Chain, 5> chains;
+    for (int d = 0; d < 5; ++d) chains[std::size_t(d)] = ChainOf(b, d);
+    std::vector<int> twistBones;  // by share, then the metacarpal itself
+    for (const HandTwist& t : b.rig.twists) twistBones.push_back(t.bone);
+    twistBones.push_back(chains[4].bone[0]);
+
     std::vector<dx::BoneWeight> out(pos.size());
-    std::vector<float> w(boneCount);
+    Influence inf{std::vector<float>(b.rig.bones.size())};
     for (std::size_t v = 0; v < pos.size(); ++v) {
-        std::fill(w.begin(), w.end(), 0.0f);
-        field.ForEachPrim([&](const Prim& p) {
-            float d = std::max(p.Eval(pos[v]), 0.0f) / p.sigma;
-            float x = std::exp(-d * d);
-            w[p.bone] = std::max(w[p.bone], x);
-        });
+        std::fill(inf.w.begin(), inf.w.end(), 0.0f);
+        std::array<ChainSpot, 5> spots;
+        float nearest = 1e9f;
+        for (int d = 0; d < 5; ++d) {
+            spots[std::size_t(d)] = Locate(chains[std::size_t(d)], pos[v]);
+            nearest = std::min(nearest, spots[std::size_t(d)].reach);
+        }
+        // Fingers about as near as the nearest share the point, so skin between them never tears.
+        std::array<float, 5> own{};
+        float owned = 0;
+        for (std::size_t d = 0; d < 5; ++d) {
+            const float x = std::max(0.0f, 1 - (spots[d].reach - nearest) / 0.7f);
+            own[d] = x * x;
+            owned += own[d];
+        }
+        for (int d = 0; d < 5; ++d) {
+            const float share = own[std::size_t(d)] / owned;
+            if (share <= 0) continue;
+            const Chain& c = chains[std::size_t(d)];
+            const ChainSpot& spot = spots[std::size_t(d)];
+            const float u = spot.along, l0 = c.length[0], l1 = c.length[1];
+            const float s1 = Smoothstep(-0.55f, 0.55f, (u - l0) / c.radius[1]);
+            const float s2 = Smoothstep(-0.45f, 0.45f, (u - l0 - l1) / c.radius[2]);
+            float first;  // what the finger carries; the rest goes to the palm
+            if (d < 4) {
+                first = Smoothstep(-0.9f, 0.9f, u / c.radius[0]);
+                inf.Add(c.bone[0], share * first * (1 - s1));
+            } else {
+                // The thenar keeps to the palm away from the metacarpal and near the wrist.
+                const float nearBone = 1 - Smoothstep(1.15f, 2.3f, spot.reach);
+                const float fromWrist = Smoothstep(-0.2f * l0, 0.4f * l0, u);
+                first = fromWrist * (nearBone + (1 - nearBone) * Smoothstep(0.7f * l0, l0, u));
+                const float t = std::clamp(u / l0, 0.0f, 1.0f) * float(twistBones.size() - 1);
+                const int i = std::min(int(t), int(twistBones.size()) - 2);
+                const float f = t - float(i);
+                inf.Add(twistBones[std::size_t(i)], share * first * (1 - s1) * (1 - f));
+                inf.Add(twistBones[std::size_t(i) + 1], share * first * (1 - s1) * f);
+            }
+            inf.Add(0, share * (1 - first));
+            inf.Add(c.bone[1], share * first * s1 * (1 - s2));
+            inf.Add(c.bone[2], share * first * s2);
+        }
+
         std::array<int, 4> best{0, 0, 0, 0};
         std::array<float, 4> bw{0, 0, 0, 0};
-        for (std::size_t b = 0; b < boneCount; ++b) {
-            float x = w[b];
-            for (int s = 0; s < 4; ++s)
+        for (std::size_t bone = 0; bone < inf.w.size(); ++bone) {
+            const float x = inf.w[bone];
+            for (std::size_t s = 0; s < 4; ++s)
                 if (x > bw[s]) {
-                    for (int t = 3; t > s; --t) {
+                    for (std::size_t t = 3; t > s; --t) {
                         bw[t] = bw[t - 1];
                         best[t] = best[t - 1];
                     }
                     bw[s] = x;
-                    best[s] = int(b);
+                    best[s] = int(bone);
                     break;
                 }
         }
-        float sum = bw[0] + bw[1] + bw[2] + bw[3];
-        if (sum < 1e-6f) {
-            out[v] = {};
-            continue;
-        }
-        for (int s = 0; s < 4; ++s) {
+        const float sum = bw[0] + bw[1] + bw[2] + bw[3];
+        for (std::size_t s = 0; s < 4; ++s) {
             out[v].bone[s] = best[s];
-            out[v].weight[s] = bw[s] / sum;
+            out[v].weight[s] = sum > 0 ? bw[s] / sum : (s == 0 ? 1.0f : 0.0f);
         }
     }
     return out;
@@ -494,34 +655,31 @@ std::vector<dx::BoneWeight> Weights(const Field& field, const std::vector<Vector
 std::vector<Color> NailColours(const Field& field, const std::vector<Vector3>& pos) {
     std::vector<Color> c(pos.size(), Color::white());
     for (std::size_t v = 0; v < pos.size(); ++v) {
-        float nail = 1e9f, other = 1e9f;
-        field.ForEachPrim([&](const Prim& p) {
-            float d = p.Eval(pos[v]);
-            (p.nail ? nail : other) = std::min(p.nail ? nail : other, d);
-        });
-        if (nail < 1e8f && nail <= other + 0.02f * kCm) c[v] = Color(1.0f, 0.9f, 0.88f, 1.0f);
+        float other;
+        const float nail = field.NailDistance(pos[v], other);
+        if (nail < 1e8f && nail <= other + 0.02f) c[v] = Color(1.0f, 0.9f, 0.88f, 1.0f);
     }
     return c;
 }
 
-void Bounds(const HandRig& rig, const std::vector<Matrix4x4>& bind, Vector3& mn, Vector3& mx) {
+void BoundsOf(const Bones& b, Vector3& mn, Vector3& mx) {
     mn = Vector3(1e9f, 1e9f, 1e9f);
     mx = -mn;
-    for (std::size_t i = 0; i < rig.bones.size(); ++i) {
-        Vector3 p = bind[i].MultiplyPoint3x4(Vector3::zero());
-        mn = Vector3::Min(mn, p);
-        mx = Vector3::Max(mx, p);
+    for (const Frame& f : b.bind) {
+        mn = Vector3::Min(mn, f.pos);
+        mx = Vector3::Max(mx, f.pos);
     }
-    Vector3 pad = Vector3(3.5f, 3.0f, 3.5f) * kCm;
-    mn = Vector3::Min(mn - pad, Vector3(-5, -7.5f, -3.5f) * kCm);
-    mx = Vector3::Max(mx + pad, Vector3(5, 0, 3.5f) * kCm);
+    const Vector3 pad(3.0f, 2.5f, 3.0f);
+    mn = Vector3::Min(mn - pad, Vector3(-5, -7.5f, -3.5f));
+    mx = Vector3::Max(mx + pad, Vector3(5, 0, 3.5f));
 }
 
-std::shared_ptr<dx::Mesh> Assemble(const std::string& name, RawMesh raw, std::vector<dx::BoneWeight> weights,
-                                   std::vector<Color> colours, const std::vector<Matrix4x4>& bind) {
+std::shared_ptr<dx::Mesh> Assemble(const char* name, RawMesh raw, std::vector<dx::BoneWeight> weights,
+                                   std::vector<Color> colours, const HandRig& rig) {
     auto mesh = dx::Mesh::Create(name);
     std::vector<Matrix4x4> bindposes;
-    for (const Matrix4x4& m : bind) bindposes.push_back(m.inverse());
+    for (const Matrix4x4& m : rig.BindWorld()) bindposes.push_back(m.inverse());
+    for (Vector3& p : raw.pos) p = p * kCm;
     mesh->SetVertices(std::move(raw.pos));
     mesh->SetNormals(std::move(raw.nrm));
     if (!colours.empty()) mesh->SetColors(std::move(colours));
@@ -533,105 +691,85 @@ std::shared_ptr<dx::Mesh> Assemble(const std::string& name, RawMesh raw, std::ve
 }
 
 std::shared_ptr<dx::Mesh> BuildOrganic(HandStyle style) {
-    const HandRig& rig = SharedRig();
-    std::vector<Matrix4x4> bind = rig.BindWorld();
-    Style st = StyleOf(style);
-    Field field = BuildField(rig, bind, st);
+    const Bones b(SharedRig());
+    const Style st = StyleOf(style);
+    const Field field = BuildField(b, st);
     Vector3 mn, mx;
-    Bounds(rig, bind, mn, mx);
-    RawMesh raw = Polygonise(field, mn, mx, st.cell * kCm);
+    BoundsOf(b, mn, mx);
+    RawMesh raw = Polygonise(field, mn, mx, st.cell);
     Simplify(raw, st.targetTris);
     if (st.flat) Flatten(raw);
-    auto weights = Weights(field, raw.pos, rig.bones.size());
     std::vector<Color> colours;
     if (st.nails) colours = NailColours(field, raw.pos);
+    auto weights = Weights(b, raw.pos);
     return Assemble(style == HandStyle::Slender   ? "ManoSlanciata"
                     : style == HandStyle::LowPoly ? "ManoLowPoly"
                                                   : "Mano",
-                    std::move(raw), std::move(weights), std::move(colours), bind);
+                    std::move(raw), std::move(weights), std::move(colours), b.rig);
 }
 
-// The artist's wooden mannequin: rigid pieces, one bone each, with ball joints between them.
+// ---- the artist's wooden mannequin --------------------------------------------------------------
+
+// Rigid pieces, one bone each: a palm block, a wrist post, ball joints and turned segments.
 std::shared_ptr<dx::Mesh> BuildMannequin() {
-    const HandRig& rig = SharedRig();
-    std::vector<Matrix4x4> bind = rig.BindWorld();
-    Style st = StyleOf(HandStyle::Mannequin);
+    const Bones b(SharedRig());
+    const Style st = StyleOf(HandStyle::Mannequin);
     RawMesh all;
     std::vector<dx::BoneWeight> weights;
-    auto piece = [&](const Prim& p, Vector3 mn, Vector3 mx) {
+    auto piece = [&](const Prim& p, int bone, int budget) {
         Field f;
         Group g;
-        g.add.push_back(p);
-        g.addK.push_back(0);
+        g.Add(p, 0);
+        g.Seal();
         f.groups.push_back(g);
-        RawMesh m = Polygonise(f, mn, mx, st.cell * kCm);
-        Simplify(m, 420);
-        std::uint32_t base = std::uint32_t(all.pos.size());
+        const float r = g.radius + 2 * st.cell;
+        RawMesh m = Polygonise(f, g.centre - Vector3(r, r, r), g.centre + Vector3(r, r, r), st.cell);
+        Simplify(m, budget);
+        const std::uint32_t base = std::uint32_t(all.pos.size());
         for (std::size_t i = 0; i < m.pos.size(); ++i) {
             all.pos.push_back(m.pos[i]);
             all.nrm.push_back(m.nrm[i]);
             dx::BoneWeight w;
-            w.bone = {p.bone, 0, 0, 0};
+            w.bone = {bone, 0, 0, 0};
             weights.push_back(w);
         }
         for (std::uint32_t t : m.tris) all.tris.push_back(base + t);
     };
-    auto boxAround = [&](const Matrix4x4& m, Vector3 a, Vector3 b, float r, Vector3& mn, Vector3& mx) {
-        Vector3 pa = m.MultiplyPoint3x4(a), pb = m.MultiplyPoint3x4(b);
-        Vector3 pad(r * 1.6f + 0.4f * kCm, r * 1.6f + 0.4f * kCm, r * 1.6f + 0.4f * kCm);
-        mn = Vector3::Min(pa, pb) - pad;
-        mx = Vector3::Max(pa, pb) + pad;
-    };
-    // Palm block and wrist.
+    // Palm block with bevelled edges and the wrist post under it.
+    piece(Box(At({0.15f, 5.0f, 0.3f}), Vector3(2.6f, 3.55f, 0.55f), 0.75f, 0.12f), 0, 1800);
+    piece(Cone(Frame{{0.1f, 0.2f, 0.3f}, Quaternion::AngleAxis(180, Vector3::forward())}, 6.5f, 1.75f, 1.6f,
+               1.2f, 0.8f),
+          0, 900);
+    piece(Blob(At({0.1f, 0.9f, 0.3f}), Vector3(2.05f, 1.1f, 1.25f)), 0, 500);
+    // The thumb's heel rides with the metacarpal's swing, not its roll.
     {
-        Prim box = MakePrim(Shape::RoundBox, Inv(Matrix4x4::Translate(Vector3(0.1f, 5.0f, 0.2f) * kCm)));
-        box.half = Vector3(2.7f, 3.7f, 0.55f) * kCm;
-        box.round = 0.75f * kCm;
-        box.taper = 0.15f;
-        box.bone = 0;
-        piece(box, Vector3(-4.5f, 0.0f, -2.0f) * kCm, Vector3(4.5f, 10.0f, 2.4f) * kCm);
-        Prim arm =
-            MakePrim(Shape::RoundCone,
-                     Inv(Matrix4x4::TRS(Vector3(0, 0.4f, 0.2f) * kCm,
-                                        Quaternion::AngleAxis(180, Vector3::forward()), Vector3::one())));
-        arm.len = 6.0f * kCm;
-        arm.r0 = 1.9f * kCm;
-        arm.r1 = 1.7f * kCm;
-        arm.sx = 1.15f;
-        arm.sz = 0.8f;
-        arm.bone = 0;
-        piece(arm, Vector3(-3.0f, -7.5f, -2.2f) * kCm, Vector3(3.0f, 1.5f, 2.4f) * kCm);
+        const int mc = b.Phalanx(4, 0);
+        const Frame fr = b.Along(mc);
+        const Vector3 d = fr.Dir(Vector3::up());
+        const Vector3 palmSide = (Vector3::forward() - d * Vector3::Dot(Vector3::forward(), d)).normalized();
+        const Vector3 c = fr.pos + d * (b.Length(mc) * 0.38f) + palmSide * 0.35f;
+        const int swing = b.rig.twists.empty() ? mc : b.rig.twists.front().bone;
+        piece(Blob(Frame{c, Quaternion::LookRotation(palmSide, d)}, Vector3(1.25f, 2.2f, 1.0f)), swing, 600);
     }
     for (int d = 0; d < 5; ++d) {
+        const Chain c = ChainOf(b, d);
         for (int ph = 0; ph < 3; ++ph) {
-            int b = rig.Find(HandRig::PhalanxName(d, ph));
-            const HandBone& bone = rig.bones[b];
-            float r0 = bone.radius * st.flesh, r1 = NextRadius(rig, b) * st.flesh;
-            float L = bone.length;
-            const Matrix4x4 frame = BoneFrame(rig, bind, b);
-            // Ball at the joint this phalanx turns about.
-            float ballR = r0 * (ph == 0 ? 0.62f : 0.55f);
-            Prim ball = MakePrim(Shape::Ellipsoid, Inv(frame));
-            ball.radii = Vector3(ballR, ballR, ballR);
-            ball.bone = b;
-            Vector3 mn, mx;
-            boxAround(frame, {}, {}, ballR, mn, mx);
-            piece(ball, mn, mx);
-            // The segment, kept clear of the balls at both ends.
-            float start = ballR + 0.12f * kCm;
-            float end = ph == 2 ? L : L - r1 * 0.55f - 0.12f * kCm;
-            Prim seg = MakePrim(Shape::RoundCone, Inv(frame * Matrix4x4::Translate({0, start, 0})));
-            seg.len = std::max(end - start, 0.2f * kCm);
-            seg.r0 = r0 * 0.72f;
-            seg.r1 = (ph == 2 ? r1 * 0.8f : r1 * 0.72f);
-            seg.sx = 1.05f;
-            seg.sz = 0.95f;
-            seg.bone = b;
-            boxAround(frame, {0, start, 0}, {0, end, 0}, r0, mn, mx);
-            piece(seg, mn, mx);
+            const int bone = c.bone[std::size_t(ph)];
+            const Frame fr = b.Along(bone);
+            const float r0 = c.radius[std::size_t(ph)], r1 = c.radius[std::size_t(ph) + 1];
+            const float len = c.length[std::size_t(ph)];
+            // The ball this segment turns on.
+            const float ball = r0 * (ph == 0 ? 0.78f : 0.7f);
+            piece(Blob(fr, Vector3(ball, ball, ball)), bone, 260);
+            // The segment, clear of the balls at both ends.
+            const float start = ball * 0.8f;
+            const float end = ph == 2 ? len - r1 * 0.35f : len - r1 * 0.7f * 0.8f;
+            piece(Cone(fr * At({0, start, 0}), end - start, r0 * 0.78f, r1 * (ph == 2 ? 0.85f : 0.74f), 1.05f,
+                       0.95f),
+                  bone, 420);
         }
     }
-    return Assemble("ManoManichino", std::move(all), std::move(weights), {}, bind);
+    return Assemble("ManoManichino", std::move(all), std::move(weights), {}, b.rig);
 }
 
 }  // namespace
@@ -642,16 +780,16 @@ const std::vector<HandCollider>& HandColliders() {
         std::vector<HandCollider> v;
         for (int d = 0; d < 5; ++d)
             for (int ph = 0; ph < 3; ++ph) {
-                int b = rig.Find(HandRig::PhalanxName(d, ph));
-                const HandBone& bone = rig.bones[b];
+                const int b = rig.Find(HandRig::PhalanxName(d, ph));
+                const HandBone& bone = rig.bones[std::size_t(b)];
                 // A little fatter than the flesh, so a fingertip-sized tap finds it.
-                float r = bone.radius * 1.1f;
+                const float r = bone.radius * 1.1f;
                 HandCollider c;
-                c.name = std::string("Collider") + kNomiDita[d] + kNomiFalangi[ph];
+                c.name = std::string("Collider") + kNomiDita[std::size_t(d)] + kNomiFalangi[std::size_t(ph)];
                 c.bone = b;
-                c.center =
-                    bone.alongX ? Vector3(bone.length * 0.5f, 0, 0) : Vector3(0, bone.length * 0.5f, 0);
-                c.axis = bone.alongX ? 0 : 1;
+                c.rotation = Quaternion::FromToRotation(Vector3::up(), bone.axis);
+                c.center = Vector3(0, bone.length * 0.5f, 0);
+                c.axis = 1;
                 c.radius = r;
                 c.height = bone.length + r;
                 v.push_back(c);
@@ -671,11 +809,12 @@ const std::vector<HandCollider>& HandColliders() {
 MarkerPlace MarkerFor(int code) {
     const HandRig& rig = SharedRig();
     if (code >= 0 && code < 15) {
-        int b = rig.Find(HandRig::PhalanxName(code / 3, code % 3));
-        const HandBone& bone = rig.bones[b];
+        const int b = rig.Find(HandRig::PhalanxName(code / 3, code % 3));
+        const HandBone& bone = rig.bones[std::size_t(b)];
         // On the back of the phalanx, so the marker never hides the joint's bend.
-        Vector3 along = bone.alongX ? Vector3(bone.length * 0.5f, 0, 0) : Vector3(0, bone.length * 0.5f, 0);
-        return {b, along + Vector3(0, 0, -bone.radius * 1.15f), bone.radius * 0.55f};
+        const Vector3 local = Quaternion::FromToRotation(Vector3::up(), bone.axis) *
+                              Vector3(0, bone.length * 0.5f, -bone.radius * 1.15f);
+        return {b, local, bone.radius * 0.55f};
     }
     return {0, Vector3(0.1f, 2.0f, -1.9f) * kCm, 0.9f * kCm};
 }

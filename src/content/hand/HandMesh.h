@@ -18,12 +18,13 @@ enum class HandStyle { Realistic = 0, Slender = 1, Mannequin = 2, LowPoly = 3 };
 inline constexpr int kHandStyleCount = 4;
 
 struct HandCollider {
-    std::string name;    // "ColliderIndiceFalangina" ...
-    int bone;            // rig bone the collider rides on
-    dx::Vector3 center;  // in the bone's space
-    float radius = 0;    // capsule radius (boxes: unused)
-    float height = 0;    // capsule length along `axis`, ends included
-    int axis = 1;        // capsule direction in the bone's space: 0 X, 1 Y, 2 Z
+    std::string name;         // "ColliderIndiceFalangina" ...
+    int bone;                 // rig bone the collider rides on
+    dx::Quaternion rotation;  // of the collider's own object in the bone's space
+    dx::Vector3 center;       // in that object's space
+    float radius = 0;         // capsule radius (boxes: unused)
+    float height = 0;         // capsule length along `axis`, ends included
+    int axis = 1;             // capsule direction in the collider object's space: 0 X, 1 Y, 2 Z
     bool box = false;
     dx::Vector3 size;  // boxes
 };

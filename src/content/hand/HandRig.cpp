@@ -39,119 +39,34 @@ struct FingerShape {
     std::array<float, 3> length;  // cm
     std::array<float, 4> radius;  // cm at MCP, PIP, DIP, tip
     float splay;                  // degrees towards the thumb in the relaxed pose
+    // Degrees about the relaxed finger's own axis; positive turns the bend towards the little finger.
+    // The fixed poses spread curled fingers apart (the middle towards the index, the little away from
+    // the ring), so the bend planes lean the other way to keep curled fingers side by side.
+    float roll;
 };
 constexpr std::array<FingerShape, 4> kFingers = {{
-    {{-2.55f, 9.5f, -0.15f}, {4.1f, 2.45f, 2.0f}, {1.0f, 0.86f, 0.74f, 0.66f}, 7.0f},
-    {{-0.75f, 9.9f, -0.2f}, {4.5f, 2.85f, 2.1f}, {1.03f, 0.9f, 0.77f, 0.68f}, 0.0f},
-    {{1.05f, 9.55f, -0.05f}, {4.2f, 2.7f, 2.05f}, {0.96f, 0.84f, 0.72f, 0.64f}, -6.0f},
-    {{2.75f, 8.6f, 0.25f}, {3.4f, 2.0f, 1.85f}, {0.85f, 0.74f, 0.64f, 0.57f}, -14.0f},
+    {{-2.55f, 9.5f, -0.15f}, {4.1f, 2.45f, 2.0f}, {1.0f, 0.86f, 0.74f, 0.66f}, 3.5f, -17.0f},
+    {{-0.75f, 9.9f, -0.2f}, {4.5f, 2.85f, 2.1f}, {1.03f, 0.9f, 0.77f, 0.68f}, 0.0f, 6.0f},
+    {{1.05f, 9.55f, -0.05f}, {4.2f, 2.7f, 2.05f}, {0.96f, 0.84f, 0.72f, 0.64f}, -6.0f, 8.0f},
+    {{2.75f, 8.6f, 0.25f}, {3.4f, 2.0f, 1.85f}, {0.85f, 0.74f, 0.64f, 0.57f}, -13.0f, -8.5f},
 }};
-const FingerShape kThumb = {{-2.45f, 1.7f, 0.85f}, {4.3f, 3.1f, 2.6f}, {1.35f, 1.12f, 0.98f, 0.84f}, 0.0f};
+// The thumb's knuckle is where its metacarpal turns on the wrist.
+const FingerShape kThumb = {
+    {-1.93f, 2.56f, 1.395f}, {4.3f, 3.1f, 2.6f}, {1.35f, 1.12f, 0.98f, 0.84f}, 0.0f, 0.0f};
 constexpr float kPreBend = 8.0f;  // gentle curl of the relaxed fingers at the knuckles
+constexpr int kThumbTwists = 3;   // twist bones along the thumb's metacarpal (shares 0, 1/3, 2/3)
 
-// Largest eigenvector of a symmetric 4x4 matrix (Jacobi rotations).
-std::array<double, 4> MaxEigenvector(std::array<std::array<double, 4>, 4> a) {
-    std::array<std::array<double, 4>, 4> v{};
-    for (int i = 0; i < 4; ++i) v[i][i] = 1;
-    for (int sweep = 0; sweep < 60; ++sweep) {
-        double off = 0;
-        for (int p = 0; p < 4; ++p)
-            for (int q = p + 1; q < 4; ++q) off += a[p][q] * a[p][q];
-        if (off < 1e-20) break;
-        for (int p = 0; p < 4; ++p)
-            for (int q = p + 1; q < 4; ++q) {
-                if (std::fabs(a[p][q]) < 1e-30) continue;
-                double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-                double c = 1 / std::sqrt(t * t + 1), s = t * c;
-                for (int k = 0; k < 4; ++k) {
-                    double akp = a[k][p], akq = a[k][q];
-                    a[k][p] = c * akp - s * akq;
-                    a[k][q] = s * akp + c * akq;
-                }
-                for (int k = 0; k < 4; ++k) {
-                    double apk = a[p][k], aqk = a[q][k];
-                    a[p][k] = c * apk - s * aqk;
-                    a[q][k] = s * apk + c * aqk;
-                }
-                for (int k = 0; k < 4; ++k) {
-                    double vkp = v[k][p], vkq = v[k][q];
-                    v[k][p] = c * vkp - s * vkq;
-                    v[k][q] = s * vkp + c * vkq;
-                }
-            }
-    }
-    int best = 0;
-    for (int i = 1; i < 4; ++i)
-        if (a[i][i] > a[best][best]) best = i;
-    return {v[0][best], v[1][best], v[2][best], v[3][best]};
-}
-
-// Rotation that best maps each `from` onto its `to` (weighted least squares, Horn's method).
-Quaternion FitRotation(const std::vector<Vector3>& from, const std::vector<Vector3>& to,
-                       const std::vector<float>& w) {
-    double S[3][3] = {};
-    for (std::size_t i = 0; i < from.size(); ++i)
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) S[r][c] += w[i] * from[i][r] * to[i][c];
-    double sxx = S[0][0], sxy = S[0][1], sxz = S[0][2], syx = S[1][0], syy = S[1][1], syz = S[1][2];
-    double szx = S[2][0], szy = S[2][1], szz = S[2][2];
-    std::array<std::array<double, 4>, 4> n = {{
-        {sxx + syy + szz, syz - szy, szx - sxz, sxy - syx},
-        {syz - szy, sxx - syy - szz, sxy + syx, szx + sxz},
-        {szx - sxz, sxy + syx, -sxx + syy - szz, syz + szy},
-        {sxy - syx, szx + sxz, syz + szy, -sxx - syy + szz},
-    }};
-    auto e = MaxEigenvector(n);  // (w, x, y, z)
-    return Quaternion(float(e[1]), float(e[2]), float(e[3]), float(e[0])).normalized();
-}
-
-// Where the thumb's metacarpal should point (wrist space: +Y towards the fingers, +Z out of the palm,
-// -X the thumb's side) in a few of the built-in poses, and which way its phalanges flex. The
-// metacarpal's parent frame is fitted to the directions so that the fixed tables read as their
-// names; the roll of the phalanges about the metacarpal is then chosen for the flexion.
-struct ThumbFit {
-    Quaternion frame;
-    float roll;  // degrees about the metacarpal's axis
+// The thumb's frames: the metacarpal's parent frame, the metacarpal's own axis and the frame at its
+// end that the phalanges bend in. They were searched for together against the built-in poses (the
+// tables turn the metacarpal by up to 150 degrees, mostly about its own axis): the thumb tip meets the index
+// tip in "OK" and the fingertips in "swan", lies over the curled fingers in "pointing", "spider" and "V",
+// stands out beside the fist in "thumbs up", "gun" and "shaka", rests beside the index when relaxed, and
+// keeps out of the palm and the fingers.
+struct ThumbFrames {
+    Vector3 parent{16.221f, 232.174f, 147.463f};
+    Vector3 axis = Vector3(0.9756f, -0.1777f, -0.1290f).normalized();
+    Vector3 base{-52.936f, 185.871f, 85.011f};
 };
-ThumbFit FitThumb() {
-    struct Target {
-        float bend, spread;
-        Vector3 dir, flex;
-        float wDir, wFlex;
-    };
-    const Target targets[] = {
-        {62.66465f, 278.8326f, {-0.62f, 0.7f, 0.35f}, {0.5f, 0.1f, 0.85f}, 1.0f, 0.5f},  // relaxed
-        {80.00003f, 290.0f, {-0.45f, 0.66f, 0.6f}, {0, 0, 0}, 1.0f, 0.0f},               // fist
-        {50.0f, 267.2815f, {-0.45f, 0.85f, 0.28f}, {0.45f, 0.0f, 0.9f}, 1.0f, 0.3f},     // thumbs up
-        {-92.7185f, -50.0f, {-0.97f, 0.2f, -0.1f}, {0.05f, 0.1f, 1.0f}, 1.0f, 0.3f},     // shaka
-        {-81.1674f, -62.66465f, {-0.95f, 0.3f, 0.05f}, {0, 0, 0}, 0.6f, 0.0f},           // spread out
-    };
-    std::vector<Vector3> from, to;
-    std::vector<float> w;
-    for (const Target& t : targets) {
-        Quaternion r = Quaternion::Euler(kRest[4].proxY, t.bend, t.spread);
-        from.push_back(r * Vector3::right());
-        to.push_back(t.dir.normalized());
-        w.push_back(t.wDir);
-    }
-    ThumbFit fit{FitRotation(from, to, w), 0};
-    float best = -1e9f;
-    for (int roll = 0; roll < 360; roll += 2) {
-        float score = 0;
-        for (const Target& t : targets) {
-            if (t.wFlex <= 0) continue;
-            Quaternion r = fit.frame * Quaternion::Euler(kRest[4].proxY, t.bend, t.spread) *
-                           Quaternion::AngleAxis(float(roll), Vector3::right());
-            score += t.wFlex * Vector3::Dot(r * Vector3::forward(), t.flex.normalized());
-        }
-        if (score > best) {
-            best = score;
-            fit.roll = float(roll);
-        }
-    }
-    return fit;
-}
 
 HandRig BuildRig() {
     HandRig rig;
@@ -166,27 +81,33 @@ HandRig BuildRig() {
         const Rest& rest = kRest[f];
         std::string dito = kNomiDita[f];
         Quaternion frame;
-        const ThumbFit thumbFit = thumb ? FitThumb() : ThumbFit{};
+        const ThumbFrames tf;
         if (thumb) {
-            frame = thumbFit.frame;
+            frame = Quaternion::Euler(tf.parent);
         } else {
             frame = Quaternion::AngleAxis(s.splay - kRelaxed[f * 4 + 1], Vector3::forward()) *
                     Quaternion::AngleAxis(kPreBend, Vector3::right());
+            const float* a = &kRelaxed[f * 4];
+            Vector3 relaxed = frame * Quaternion::Euler(a[0], rest.proxY, a[1]) * Vector3::up();
+            frame = Quaternion::AngleAxis(s.roll, relaxed) * frame;
         }
         int osso = add({"osso" + dito, 0, s.knuckle * kCm, frame.eulerAngles(), 0, 0, false});
         const float* a = &kRelaxed[f * 4];
         Vector3 e0 = thumb ? Vector3(rest.proxY, a[0], a[1]) : Vector3(a[0], rest.proxY, a[1]);
         HandBone first{HandRig::PhalanxName(f, 0), osso, {}, e0, s.length[0] * kCm, s.radius[0] * kCm, true};
-        first.alongX = thumb;
+        if (thumb) first.axis = tf.axis;
         int p0 = add(first);
+        if (thumb)
+            for (int k = 0; k < kThumbTwists; ++k) {
+                HandBone t = first;
+                t.name = "torsionePollice" + std::to_string(k);
+                rig.twists.push_back({add(t), p0, float(k) / float(kThumbTwists)});
+            }
         int parent1 = p0;
         Vector3 at1{0, s.length[0] * kCm, 0};
         if (thumb) {
             // Back to the phalanges' convention: +Y along the bone, bending towards +Z.
-            Quaternion base = Quaternion::AngleAxis(thumbFit.roll, Vector3::right()) *
-                              Quaternion::AngleAxis(-90, Vector3::forward());
-            parent1 =
-                add({"baseFalanginaPollice", p0, {s.length[0] * kCm, 0, 0}, base.eulerAngles(), 0, 0, false});
+            parent1 = add({"baseFalanginaPollice", p0, tf.axis * (s.length[0] * kCm), tf.base, 0, 0, false});
             at1 = {};
         }
         int p1 = add({HandRig::PhalanxName(f, 1),
@@ -229,6 +150,22 @@ std::vector<Matrix4x4> HandRig::BindWorld() const {
         w[i] = b.parent < 0 ? local : w[b.parent] * local;
     }
     return w;
+}
+
+Quaternion HandRig::TwistRotation(const HandTwist& t, Quaternion source) const {
+    const HandBone& src = bones[std::size_t(t.source)];
+    const Quaternion bind = Quaternion::Euler(src.localEuler);
+    const Vector3 axis = bind * src.axis;
+    Quaternion turn = source * Quaternion::Inverse(bind);
+    if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+    // Swing-twist split about the bone's bind direction: turn = swing * twist.
+    const float along = turn.x * axis.x + turn.y * axis.y + turn.z * axis.z;
+    Quaternion twist(axis.x * along, axis.y * along, axis.z * along, turn.w);
+    const float n = std::sqrt(along * along + turn.w * turn.w);
+    twist =
+        n < 1e-6f ? Quaternion::identity() : Quaternion(twist.x / n, twist.y / n, twist.z / n, twist.w / n);
+    const Quaternion swing = turn * Quaternion::Inverse(twist);
+    return swing * Quaternion::Slerp(Quaternion::identity(), twist, t.share) * bind;
 }
 
 const std::array<float, 20>& RelaxedAngles() {
