@@ -606,8 +606,8 @@ std::vector<dx::BoneWeight> Weights(const Bones& b, const std::vector<Vector3>& 
             const Chain& c = chains[std::size_t(d)];
             const ChainSpot& spot = spots[std::size_t(d)];
             const float u = spot.along, l0 = c.length[0], l1 = c.length[1];
-            const float s1 = Smoothstep(-0.55f, 0.55f, (u - l0) / c.radius[1]);
-            const float s2 = Smoothstep(-0.45f, 0.45f, (u - l0 - l1) / c.radius[2]);
+            float s1 = Smoothstep(-0.55f, 0.55f, (u - l0) / c.radius[1]);
+            float s2 = Smoothstep(-0.45f, 0.45f, (u - l0 - l1) / c.radius[2]);
             float first;  // what the finger carries; the rest goes to the palm
             if (d < 4) {
                 first = Smoothstep(-0.9f, 0.9f, u / c.radius[0]);
@@ -617,7 +617,12 @@ std::vector<dx::BoneWeight> Weights(const Bones& b, const std::vector<Vector3>& 
                 const float nearBone = 1 - Smoothstep(1.15f, 2.3f, spot.reach);
                 const float fromWrist = Smoothstep(-0.2f * l0, 0.4f * l0, u);
                 first = fromWrist * (nearBone + (1 - nearBone) * Smoothstep(0.7f * l0, l0, u));
-                const float t = std::clamp(u / l0, 0.0f, 1.0f) * float(twistBones.size() - 1);
+                // The metacarpal rolls far: skin off the bone (the web, the thenar) takes less of the
+                // roll and stays off the phalanges, which carry all of it, so it never folds.
+                const float onBone = 1 - Smoothstep(1.0f, 1.9f, spot.reach);
+                s1 *= onBone;
+                s2 *= onBone;
+                const float t = std::clamp(u / l0, 0.0f, 1.0f) * onBone * float(twistBones.size() - 1);
                 const int i = std::min(int(t), int(twistBones.size()) - 2);
                 const float f = t - float(i);
                 inf.Add(twistBones[std::size_t(i)], share * first * (1 - s1) * (1 - f));
