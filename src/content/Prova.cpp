@@ -1,5 +1,7 @@
 #include "content/Prova.h"
 
+#include <filesystem>
+
 #include "VeskoFramework/Scripts/touch/Touchable.h"
 #include "content/Dressing.h"
 #include "content/MainUi.h"
@@ -72,6 +74,17 @@ T* Add(SceneObject* o) {
     return o->AddComponent<T>();
 }
 
+// The preset poses: next to the executable in a packaged app, else the source tree's data.
+std::vector<PosaAsset> CaricaPosePreset() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path accanto = exe.parent_path() / "data" / "pose";
+        if (std::filesystem::is_directory(accanto, ec)) return PosaAsset::CaricaCartella(accanto.string());
+    }
+    return PosaAsset::CaricaCartella(DEXILO_SOURCE_DATA_DIR "/pose");
+}
+
 // Appearance, lights and the prop.
 void WireDressing(ProvaScene& s) {
     MainUi& u = s.ui;
@@ -98,11 +111,14 @@ void WireDressing(ProvaScene& s) {
         &dx::UiFactory::CreateIcon(&u.luce->object(), "IconaLuceAccesa", dx::icons::kSun, 30)->object();
     for (SceneObject* o : {spenta, studio, accesa}) {
         o->GetComponent<dx::UIRect>()->SetAnchors({1, 0.5f}, {1, 0.5f});
-        o->GetComponent<dx::UIRect>()->SetAnchoredPosition({-20, 0});
+        o->GetComponent<dx::UIRect>()->SetAnchoredPosition({30, 0});  // beside the toggle, clear of its label
         o->GetComponent<dx::Graphic>()->raycastTarget = false;
     }
     studio->GetComponent<dx::UIRect>()->SetAnchoredPosition({-70, -20});
     p->switchLuce = {spenta, studio, accesa, &u.apriLuci->object(), s.lights.container};
+    // The appearance settings start with the switch off (studio skins): the switch shows it.
+    u.luce->SetIsOnWithoutNotify(false);
+    for (SceneObject* o : {accesa, &u.apriLuci->object(), s.lights.container}) o->SetActive(false);
     p->scriptLuci = g;
     for (SceneObject* m : s.hand.models) p->mani.push_back(m);
     p->mano = s.hand.renderers[0];
@@ -283,7 +299,7 @@ ProvaScene BuildProva() {
 
     // ---- camera rig: pans move the main camera inside the rig ----
     s.cameraRig = SceneObject::Create("CameraRig");
-    s.cameraRig->node().SetLocalPosition({0, 0.22f, -1.6f});
+    s.cameraRig->node().SetLocalPosition({0, 0.04f, -1.45f});
     s.camera = SceneObject::Create("Main Camera", s.cameraRig);
     s.camera->node().SetLocalPosition({0, -0.27f, 0});
     s.mainCamera = Add<dx::Camera>(s.camera);
@@ -489,6 +505,9 @@ ProvaScene BuildProva() {
             "CaricaPosa_7_Indica",  "CaricaPosa_8_Arricciata", "CaricaPosa_9_Hawai",
             "CaricaPosa_10_Spider", "CaricaPosa_11_Spook",     "CaricaPosa_12_Cigno"};
         for (std::size_t k = 0; k < 12; ++k) s.ui.posaFissa[k]->onClick.Bind(m, poses[k]);
+        m->listaPosePreset = CaricaPosePreset();
+        for (std::size_t k = 0; k < s.ui.posaPreset.size(); ++k)
+            s.ui.posaPreset[k]->onClick.Bind(m, "CaricaPosaPreset", dx::Value{int(k)});
     }
     WireDressing(s);
     WireShell(s);
