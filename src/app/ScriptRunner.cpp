@@ -370,7 +370,8 @@ class Runner {
     }
 
     // Reads what an "expect" step names:
-    //   "Type.member" / "Object/Type.member"  a reflected field of a component; also a behaviour's
+    //   "Type.member" / "Object/Type.member"  a reflected field of a component ("Object/Type#N" for
+    //                                         the N-th of its type on the object); also a behaviour's
     //                                         enabled, a slider's value / minValue / maxValue and a
     //                                         toggle's isOn
     //   "node:Object.property"                localPosition, position, localEulerAngles, eulerAngles,
@@ -486,15 +487,28 @@ class Runner {
             objectName = target.substr(0, slash);
             typeName = target.substr(slash + 1);
         }
+        // "Type#N": the N-th component of that type on the object, as the state dump names them.
+        int nth = 1;
+        if (auto hash = typeName.find('#'); hash != std::string::npos) {
+            const std::string n = typeName.substr(hash + 1);
+            if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(n) < 1)
+                throw Fail{"\"" + typeName + "\": the number after # must be 1 or more"};
+            nth = std::stoi(n);
+            typeName = typeName.substr(0, hash);
+        }
         const dx::TypeInfo* type = dx::TypeRegistry::Find(typeName);
         if (!type) throw Fail{"unknown type \"" + typeName + "\""};
         if (!objectName.empty()) {
             dx::SceneObject* o = host_.engine().FindObjectByName(objectName, true);
             if (!o) throw Fail{"no object named \"" + objectName + "\""};
+            int seen = 0;
             for (auto& c : o->components())
-                if (c->GetType().IsA(*type)) return c.get();
-            throw Fail{"\"" + objectName + "\" has no " + typeName};
+                if (c->GetType().IsA(*type) && ++seen == nth) return c.get();
+            throw Fail{"\"" + objectName + "\" has " + std::to_string(seen) + " " + typeName +
+                       (nth > 1 ? ", not " + std::to_string(nth) : "")};
         }
+        if (nth > 1) throw Fail{"\"" + typeName + "#" + std::to_string(nth) + "\" needs an object name"};
         dx::Component* comp = host_.engine().FindObjectOfType(*type, true);
         if (!comp) throw Fail{"no " + typeName + " in the open scenes"};
         return comp;

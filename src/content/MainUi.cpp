@@ -52,7 +52,8 @@ SceneObject* Panel(SceneObject* parent, const std::string& name, const std::stri
 Button* TextButton(SceneObject* parent, const std::string& name, const std::string& text, Vector2 size,
                    float font = 22) {
     auto* b = dx::UiFactory::CreateButton(parent, name, text, size);
-    if (auto* t = O(b)->GetComponentInChildren<dx::Text>()) t->SetFontSize(font);
+    // Panels are built inactive: look in inactive children too.
+    if (auto* t = O(b)->GetComponentInChildren<dx::Text>(true)) t->SetFontSize(font);
     return b;
 }
 
@@ -124,7 +125,8 @@ const std::array<std::array<float, 2>, 20>& SliderRanges() {
 
 MainUi BuildMainUi() {
     MainUi ui;
-    ui.canvas = dx::UiFactory::CreateCanvas("Canvas", {800, 600}, 0.5f);
+    // Scaled by height: the full-height side panels fit on screens wider than the reference too.
+    ui.canvas = dx::UiFactory::CreateCanvas("Canvas", {800, 600}, 1.0f);
     ui.scaler = O(ui.canvas)->GetComponent<dx::CanvasScaler>();
     SceneObject* root = O(ui.canvas);
 
@@ -327,6 +329,13 @@ MainUi BuildMainUi() {
                {16.0f + 114.0f * float(i % 3), -62.0f - 56.0f * float(i / 3)});
     }
     At(Label(ui.menuPose, "EtichettaPreset", "For drawing", {340, 30}, 18), {0, 1}, {16, -292});
+    // One button per shipped preset, in the order of their file names.
+    static const char* presetNames[8] = {"Pen", "Ball", "One", "Two", "Three", "Four", "Five", "Table"};
+    for (int i = 0; i < 8; ++i) {
+        ui.posaPreset.push_back(
+            At(TextButton(ui.menuPose, "Preset" + std::to_string(i + 1), presetNames[i], {78, 48}, 17),
+               {0, 1}, {16.0f + 86.0f * float(i % 4), -330.0f - 54.0f * float(i / 4)}));
+    }
     ui.apriSalva = At(TextButton(ui.menuPose, "ApriSalva", "Save…", {160, 52}, 20), {0, 0}, {16, 16});
     ui.apriCarica = At(TextButton(ui.menuPose, "ApriCarica", "Load…", {160, 52}, 20), {1, 0}, {-16, 16});
     ui.confermaPose = At(Icon(root, "ConfermaPose", dx::icons::kCheck, 64), {1, 1}, {-16, -16});
@@ -391,7 +400,11 @@ MainUi BuildMainUi() {
     ui.versione = At(Label(root, "Versione", "", {200, 24}, 14, dx::TextAnchor::LowerLeft), {0, 0}, {8, 4});
 
     // ---- capture overlays (top of everything) ----
-    auto* interceptor = dx::UiFactory::CreateImage(root, "Interceptor", {0, 0}, dx::Color(0, 0, 0, 0));
+    // The capture hides the main canvas, so the touch interceptor sits on a canvas of its own.
+    dx::Canvas* captureCanvas = dx::UiFactory::CreateCanvas("CanvasCattura", {800, 600}, 1.0f);
+    captureCanvas->sortingOrder = 100;
+    auto* interceptor =
+        dx::UiFactory::CreateImage(O(captureCanvas), "Interceptor", {0, 0}, dx::Color(0, 0, 0, 0));
     R(O(interceptor))->Stretch();
     ui.interceptor = O(interceptor);
     ui.interceptor->SetActive(false);
