@@ -197,18 +197,17 @@ struct Field {
         if (cutY > -1e8f) d = SmoothMax(d, cutY - p.y, cutK);
         return d;
     }
+    // Four samples on a tetrahedron around p.
     Vector3 Gradient(Vector3 p, float h) const {
-        Vector3 g{Eval(p + Vector3(h, 0, 0)) - Eval(p - Vector3(h, 0, 0)),
-                  Eval(p + Vector3(0, h, 0)) - Eval(p - Vector3(0, h, 0)),
-                  Eval(p + Vector3(0, 0, h)) - Eval(p - Vector3(0, 0, h))};
-        return g.normalized();
+        const Vector3 a(1, -1, -1), b(-1, -1, 1), c(-1, 1, -1), d(1, 1, 1);
+        return (a * Eval(p + a * h) + b * Eval(p + b * h) + c * Eval(p + c * h) + d * Eval(p + d * h))
+            .normalized();
     }
-    float NailDistance(Vector3 p, float& other) const {
+    float NailDistance(Vector3 p) const {
         float nail = 1e9f;
-        other = 1e9f;
         for (const Group& g : groups)
             for (const Prim& pr : g.add)
-                (pr.nail ? nail : other) = std::min(pr.nail ? nail : other, pr.Eval(p));
+                if (pr.nail) nail = std::min(nail, pr.Eval(p));
         return nail;
     }
 };
@@ -278,7 +277,7 @@ Style StyleOf(HandStyle s) {
             st.flesh = 0.84f;
             st.palmWidth = 0.92f;
             st.taper = 0.86f;
-            st.nailLength = 1.3f;
+            st.nailLength = 1.12f;
             break;
         case HandStyle::Mannequin:
             st.cell = 0.16f;
@@ -289,8 +288,8 @@ Style StyleOf(HandStyle s) {
         case HandStyle::LowPoly:
             st.detail = false;
             st.nails = false;
-            st.cell = 0.4f;
-            st.targetTris = 1600;
+            st.cell = 0.35f;
+            st.targetTris = 1800;
             st.flat = true;
             break;
     }
@@ -314,6 +313,11 @@ void AddPalm(Field& f, const Bones& b, const Style& st) {
         Frame fr{base, Quaternion::FromToRotation(Vector3::up(), dir)};
         const float r = b.Radius(p0) * fl;
         palm.Add(Cone(fr, dir.magnitude(), 0.72f * fl, r * 0.96f, 1.15f, 0.9f), 1.1f);
+        // The metacarpal's head: it stays with the palm when the finger bends, the knuckle of a fist.
+        if (st.detail)
+            palm.Add(Blob(Frame{head + Vector3(0, -0.25f, -0.3f * r), fr.rot},
+                          Vector3(0.8f * r, 0.75f * r, 0.72f * r)),
+                     0.5f);
     }
     if (st.detail) {
         // The pad under the knuckles, lower on the little finger's side.
@@ -337,7 +341,7 @@ void AddPalm(Field& f, const Bones& b, const Style& st) {
         palm.Add(Cone(fr, len, 1.3f * fl, b.Radius(b.Phalanx(4, 1)) * fl, 1.05f, 1.0f), 0.9f);
         const Vector3 c = fr.pos + d * (len * 0.4f) + palmSide * (0.45f * fl) + inner * 0.55f;
         palm.Add(Blob(Frame{c, Quaternion::LookRotation(palmSide, d)}, Vector3(1.6f, 2.55f, 1.15f * fl)),
-                 1.2f);
+                 1.8f);
     }
     // Wrist and the start of the forearm.
     palm.Add(Cone(Frame{{0.1f, 1.4f, 0.2f}, Quaternion::AngleAxis(180, Vector3::forward())}, 9.0f, 2.2f * pw,
@@ -346,8 +350,8 @@ void AddPalm(Field& f, const Bones& b, const Style& st) {
     if (st.detail) {
         // A shallow cup in the middle of the palm.
         palm.sub.push_back(
-            Blob(At({0.35f * pw, 5.2f, 1.95f + 0.9f * (fl - 1)}), Vector3(1.9f * pw, 2.2f, 0.65f)));
-        palm.subK = 1.1f;
+            Blob(At({0.35f * pw, 5.3f, 2.1f + 0.9f * (fl - 1)}), Vector3(1.9f * pw, 2.2f, 0.55f)));
+        palm.subK = 1.4f;
     }
     palm.Seal();
     f.groups.push_back(std::move(palm));
@@ -384,11 +388,12 @@ void AddFinger(Field& f, const Bones& b, const Style& st, int d) {
                       0.45f * r0);
         }
         if (st.nails && tip) {
+            // A plate barely proud of the skin, ending short of the tip; its colour draws its edge.
             const float nl = st.nailLength;
-            Prim nail = Blob(fr * At({0, len * (0.6f + 0.06f * (nl - 1)), -r0 * 0.64f}),
-                             Vector3(r0 * 0.64f, len * 0.38f * nl, r0 * 0.2f));
+            Prim nail = Blob(fr * At({0, len * (0.58f - 0.1f * (nl - 1)), -r0 * 0.64f}),
+                             Vector3(r0 * 0.66f, len * 0.36f * nl, r0 * 0.2f));
             nail.nail = true;
-            g.Add(nail, 0.07f * r0);
+            g.Add(nail, 0.2f * r0);
         }
     }
     g.Seal();
@@ -417,24 +422,35 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
         return (std::size_t(k) * std::size_t(ny) + std::size_t(j)) * std::size_t(nx) + std::size_t(i);
     };
     std::vector<float> v(std::size_t(nx) * std::size_t(ny) * std::size_t(nz));
-    // Blocks far from the surface take the value at their centre: only signs matter there.
-    constexpr int B = 8;
-    const float reach = float(B) * cell * 0.87f * 1.5f;
-    for (int bk = 0; bk < nz; bk += B)
-        for (int bj = 0; bj < ny; bj += B)
-            for (int bi = 0; bi < nx; bi += B) {
-                const int ei = std::min(bi + B, nx), ej = std::min(bj + B, ny), ek = std::min(bk + B, nz);
-                const Vector3 c = mn + Vector3(0.5f * float(bi + ei - 1), 0.5f * float(bj + ej - 1),
-                                               0.5f * float(bk + ek - 1)) *
-                                           cell;
-                const float dc = field.Eval(c);
-                const bool far = std::fabs(dc) > reach;
-                for (int k = bk; k < ek; ++k)
-                    for (int j = bj; j < ej; ++j)
-                        for (int i = bi; i < ei; ++i)
-                            v[idx(i, j, k)] =
-                                far ? dc : field.Eval(mn + Vector3(float(i), float(j), float(k)) * cell);
-            }
+    // Blocks far from the surface take the value at their centre (only signs matter there); nearer
+    // ones split in eight, down to single samples next to the surface.
+    auto fill = [&](auto&& self, int bi, int bj, int bk, int size) -> void {
+        const int ei = std::min(bi + size, nx), ej = std::min(bj + size, ny), ek = std::min(bk + size, nz);
+        if (bi >= ei || bj >= ej || bk >= ek) return;
+        const Vector3 c =
+            mn +
+            Vector3(0.5f * float(bi + ei - 1), 0.5f * float(bj + ej - 1), 0.5f * float(bk + ek - 1)) * cell;
+        const float dc = field.Eval(c);
+        if (std::fabs(dc) > float(size) * cell * 0.87f * 1.5f) {
+            for (int k = bk; k < ek; ++k)
+                for (int j = bj; j < ej; ++j)
+                    for (int i = bi; i < ei; ++i) v[idx(i, j, k)] = dc;
+            return;
+        }
+        if (size <= 2) {
+            for (int k = bk; k < ek; ++k)
+                for (int j = bj; j < ej; ++j)
+                    for (int i = bi; i < ei; ++i)
+                        v[idx(i, j, k)] = field.Eval(mn + Vector3(float(i), float(j), float(k)) * cell);
+            return;
+        }
+        const int h = size / 2;
+        for (int q = 0; q < 8; ++q) self(self, bi + (q & 1) * h, bj + (q >> 1 & 1) * h, bk + (q >> 2) * h, h);
+    };
+    constexpr int kBlock = 16;
+    for (int bk = 0; bk < nz; bk += kBlock)
+        for (int bj = 0; bj < ny; bj += kBlock)
+            for (int bi = 0; bi < nx; bi += kBlock) fill(fill, bi, bj, bk, kBlock);
 
     RawMesh out;
     std::vector<int> cellVert(v.size(), -1);
@@ -464,11 +480,16 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
                     ++n;
                 }
                 Vector3 p = mn + (Vector3(float(i), float(j), float(k)) + sum / float(n)) * cell;
-                // One Newton step onto the surface.
-                p -= field.Gradient(p, cell * 0.25f) * field.Eval(p);
+                // One Newton step onto the surface along the cell's own gradient (normals come later,
+                // for the vertices that survive simplification).
+                const Vector3 g = Vector3(c[1] - c[0] + c[3] - c[2] + c[5] - c[4] + c[7] - c[6],
+                                          c[2] - c[0] + c[3] - c[1] + c[6] - c[4] + c[7] - c[5],
+                                          c[4] - c[0] + c[5] - c[1] + c[6] - c[2] + c[7] - c[3])
+                                      .normalized();
+                p -= g * field.Eval(p);
                 cellVert[idx(i, j, k)] = int(out.pos.size());
                 out.pos.push_back(p);
-                out.nrm.push_back(field.Gradient(p, cell * 0.25f));
+                out.nrm.push_back(g);
             }
     auto quad = [&](int a, int b, int c, int d, bool flip) {
         if (a < 0 || b < 0 || c < 0 || d < 0) return;
@@ -498,6 +519,10 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
         if (Vector3::Dot(n, g) < 0) std::swap(out.tris[t + 1], out.tris[t + 2]);
     }
     return out;
+}
+
+void Normals(const Field& field, RawMesh& m, float cell) {
+    for (std::size_t v = 0; v < m.pos.size(); ++v) m.nrm[v] = field.Gradient(m.pos[v], cell * 0.25f);
 }
 
 void Simplify(RawMesh& m, int targetTris) {
@@ -610,7 +635,8 @@ std::vector<dx::BoneWeight> Weights(const Bones& b, const std::vector<Vector3>& 
             float s2 = Smoothstep(-0.45f, 0.45f, (u - l0 - l1) / c.radius[2]);
             float first;  // what the finger carries; the rest goes to the palm
             if (d < 4) {
-                first = Smoothstep(-0.9f, 0.9f, u / c.radius[0]);
+                // Centred a little past the knuckle, so the metacarpal's head stays with the palm.
+                first = Smoothstep(-0.5f, 1.2f, u / c.radius[0]);
                 inf.Add(c.bone[0], share * first * (1 - s1));
             } else {
                 // The thenar keeps to the palm away from the metacarpal and near the wrist.
@@ -660,9 +686,11 @@ std::vector<dx::BoneWeight> Weights(const Bones& b, const std::vector<Vector3>& 
 std::vector<Color> NailColours(const Field& field, const std::vector<Vector3>& pos) {
     std::vector<Color> c(pos.size(), Color::white());
     for (std::size_t v = 0; v < pos.size(); ++v) {
-        float other;
-        const float nail = field.NailDistance(pos[v], other);
-        if (nail < 1e8f && nail <= other + 0.02f) c[v] = Color(1.0f, 0.9f, 0.88f, 1.0f);
+        const float nail = field.NailDistance(pos[v]);
+        if (nail > 1e8f) continue;
+        // Pinker on the plate, fading over a millimetre at its edge.
+        const float t = 1 - Smoothstep(0.0f, 0.1f, nail);
+        c[v] = Color(1.0f, 1.0f - 0.17f * t, 1.0f - 0.15f * t, 1.0f);
     }
     return c;
 }
@@ -703,6 +731,7 @@ std::shared_ptr<dx::Mesh> BuildOrganic(HandStyle style) {
     BoundsOf(b, mn, mx);
     RawMesh raw = Polygonise(field, mn, mx, st.cell);
     Simplify(raw, st.targetTris);
+    Normals(field, raw, st.cell);
     if (st.flat) Flatten(raw);
     std::vector<Color> colours;
     if (st.nails) colours = NailColours(field, raw.pos);
@@ -730,6 +759,7 @@ std::shared_ptr<dx::Mesh> BuildMannequin() {
         const float r = g.radius + 2 * st.cell;
         RawMesh m = Polygonise(f, g.centre - Vector3(r, r, r), g.centre + Vector3(r, r, r), st.cell);
         Simplify(m, budget);
+        Normals(f, m, st.cell);
         const std::uint32_t base = std::uint32_t(all.pos.size());
         for (std::size_t i = 0; i < m.pos.size(); ++i) {
             all.pos.push_back(m.pos[i]);
