@@ -508,6 +508,13 @@ ProvaScene BuildProva() {
         m->listaPosePreset = CaricaPosePreset();
         for (std::size_t k = 0; k < s.ui.posaPreset.size(); ++k)
             s.ui.posaPreset[k]->onClick.Bind(m, "CaricaPosaPreset", dx::Value{int(k)});
+        // Slots are numbered from 1 as their buttons read; the panel slides away once one is chosen.
+        for (std::size_t k = 0; k < s.ui.slotSalva.size(); ++k) {
+            s.ui.slotSalva[k]->onClick.Bind(m, "SalvaPosaUtente", dx::Value{int(k) + 1});
+            s.ui.slotSalva[k]->onClick.Bind(s.interfaccia, "EsciMenuSalvataggio");
+            s.ui.slotCarica[k]->onClick.Bind(m, "CaricaPosaUtente", dx::Value{int(k) + 1});
+            s.ui.slotCarica[k]->onClick.Bind(s.interfaccia, "EsciMenuCarica");
+        }
     }
     WireDressing(s);
     WireShell(s);
