@@ -53,7 +53,7 @@ class HandStudio : public ::testing::Test {
         SetChain({kChain0, kChain1, kChain2});
         dx::SceneObject* root = dx::SceneObject::Create("Mano", perno_);
         root->node().SetLocalPosition({0, -0.42f, 0});
-        root->node().SetLocalEulerAngles({0, 180, 0});
+        root->node().SetLocalEulerAngles(kHandRootEuler);
         hand_ = BuildHand(&root->node(), skins_.lit[0], 8);
         hand_.bones[0]->node().SetParent(&chain_[2]->node(), true);
 

@@ -30,6 +30,12 @@ struct HandInstance {
     dx::SceneObject* bone(std::string_view name) const;
 };
 
+// Local Euler angles for the node that holds the hand under the view pivot: the back of the hand
+// towards a camera looking along +Z, turned 20 degrees as the wrist chain's rest is. The built-in
+// poses' pivot angles frame the hand from there (the thumb up in "thumbs up", the index pointing
+// across the picture in "pointing").
+inline constexpr dx::Vector3 kHandRootEuler{0, 20, 0};
+
 // Builds the rig under `parent`, in the relaxed pose. `skin` is the first material of every model;
 // colliders go on `selectionLayer`.
 HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int selectionLayer);
