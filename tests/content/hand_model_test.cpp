@@ -90,8 +90,13 @@ TEST_F(HandScene, BindPoseReproducesTheRig) {
         EXPECT_LT(Distance(hand.bones[i]->node().localToWorldMatrix(), bind[i]), 1e-4f) << rig.bones[i].name;
     }
     // Skinning at the bind pose leaves every vertex where it was built.
-    for (auto* r : hand.renderers)
-        for (const Matrix4x4& m : r->SkinMatrices()) EXPECT_LT(Distance(m, Matrix4x4::identity()), 1e-4f);
+    const auto skin = hand.renderers[0]->SkinMatrices();
+    ASSERT_EQ(skin.size(), rig.bones.size());
+    for (const Matrix4x4& m : skin) EXPECT_LT(Distance(m, Matrix4x4::identity()), 1e-4f);
+    // The other models are built when first shown.
+    EXPECT_EQ(hand.renderers[2]->sharedMesh, nullptr);
+    hand.models[2]->SetActive(true);
+    EXPECT_EQ(hand.renderers[2]->sharedMesh, HandMesh(HandStyle::Mannequin));
 }
 
 // The posing behaviour reads its twenty angles from the joints at start: they must be the base pose.

@@ -19,6 +19,16 @@ void TorsioneMano::LateUpdate() {
     }
 }
 
+DX_REFLECT_BEGIN(ModelloMano, dx::Behaviour)
+DX_FIELD(stile)
+DX_REFLECT_END()
+
+void ModelloMano::OnEnable() {
+    auto* r = object().GetComponent<dx::SkinnedMeshRenderer>();
+    if (r && !r->sharedMesh && stile >= 0 && stile < kHandStyleCount)
+        r->sharedMesh = HandMesh(HandStyle(stile));
+}
+
 dx::SceneObject* HandInstance::bone(std::string_view name) const {
     for (dx::SceneObject* b : bones)
         if (b->name() == name) return b;
@@ -40,12 +50,13 @@ HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int s
     for (dx::SceneObject* b : h.bones) h.torsione->bones.push_back(dx::Ref<dx::SceneObject>(b));
     for (int s = 0; s < kHandStyleCount; ++s) {
         dx::SceneObject* m = dx::SceneObject::Create("Mano" + std::to_string(s), &wrist->node());
+        m->SetActive(s == 0);  // before the lazy builder arrives, which builds on being shown
         auto* r = m->AddComponent<dx::SkinnedMeshRenderer>();
-        r->sharedMesh = HandMesh(HandStyle(s));
         for (dx::SceneObject* b : h.bones) r->bones.push_back(dx::Ref<dx::SceneObject>(b));
         r->rootBone = wrist;
         r->SetSharedMaterial(skin);
-        m->SetActive(s == 0);
+        if (s == 0) r->sharedMesh = HandMesh(HandStyle(s));
+        m->AddComponent<ModelloMano>()->stile = s;
         h.models[std::size_t(s)] = m;
         h.renderers[std::size_t(s)] = r;
     }

@@ -21,6 +21,15 @@ class TorsioneMano : public dx::Behaviour {
     void LateUpdate() override;
 };
 
+// Builds its object's hand model the first time the object is shown, so a scene pays only for the
+// models someone looks at.
+class ModelloMano : public dx::Behaviour {
+    DX_REFLECTED(ModelloMano)
+  public:
+    int stile = 0;  // HandStyle
+    void OnEnable() override;
+};
+
 struct HandInstance {
     std::vector<dx::SceneObject*> bones;                     // in rig order; bones[0] is the wrist "polso"
     std::array<dx::SceneObject*, kHandStyleCount> models{};  // "Mano0".."Mano3"
@@ -37,7 +46,7 @@ struct HandInstance {
 inline constexpr dx::Vector3 kHandRootEuler{0, 20, 0};
 
 // Builds the rig under `parent`, in the relaxed pose. `skin` is the first material of every model;
-// colliders go on `selectionLayer`.
+// colliders go on `selectionLayer`. Model 0 is shown and built now, the others when first shown.
 HandInstance BuildHand(dx::SceneNode* parent, const dx::MaterialPtr& skin, int selectionLayer);
 
 }  // namespace dexilo::content
