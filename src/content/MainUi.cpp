@@ -163,14 +163,14 @@ MainUi BuildMainUi() {
                                        "PolsoYmeno", "PolsoZpiu",  "PolsoZmeno"};
     for (int i = 0; i < 6; ++i) {
         float x = 20.0f + 74.0f * float(i / 2);
-        float y = i % 2 ? -112.0f : -40.0f;
+        float y = i % 2 ? -92.0f : -18.0f;  // two rows inside the panel's 170 units
         ui.polso[std::size_t(i)] =
             At(TextButton(ui.menuPolso, axisNames[i], axes[i], {66, 62}, 24), {0, 1}, {x, y});
     }
     ui.resetPolso =
-        At(TextButton(ui.menuPolso, "ResetPolso", "Reset wrist", {200, 60}, 20), {1, 1}, {-20, -40});
+        At(TextButton(ui.menuPolso, "ResetPolso", "Reset wrist", {200, 60}, 20), {1, 1}, {-20, -18});
     ui.resetPerno =
-        At(TextButton(ui.menuPolso, "ResetPerno", "Reset view", {200, 60}, 20), {1, 1}, {-20, -110});
+        At(TextButton(ui.menuPolso, "ResetPerno", "Reset view", {200, 60}, 20), {1, 1}, {-20, -92});
     ui.menuPolso->SetActive(false);
 
     ui.apriChiudiMano =
