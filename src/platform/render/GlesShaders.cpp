@@ -181,8 +181,8 @@ vec3 SkinLight(int i, float sh, vec3 P, vec3 N, vec3 V, vec3 base, float w, floa
     // Light bleeding past the terminator, tinted like blood under skin, softened in shadow.
     vec3 scatter = base * _SubsurfaceColor.rgb * (wrapped - direct) * mix(sh, 1.0, 0.4);
     vec3 H = normalize(L + V);
-    float spec = pow(max(dot(N, H), 0.0), expo) * _SpecularStrength * smoothstep(0.0, 0.25, ndl);
-    return uLightColor[i].rgb * atten * (base * direct * sh + scatter + vec3(spec * sh));
+    float highlight = pow(max(dot(N, H), 0.0), expo) * _SpecularStrength * smoothstep(0.0, 0.25, ndl);
+    return uLightColor[i].rgb * atten * (base * direct * sh + scatter + vec3(highlight * sh));
 }
 #endif
 #if defined(KIND_TOON) && !defined(OUTLINE)
