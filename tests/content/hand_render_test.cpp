@@ -208,7 +208,7 @@ TEST_F(HandStudio, Models) {
         HandView({0.25f, 0.35f, -1}, {0, 1, 0}, 1.15f);
         Save(Shoot(n), n + "_dorso");
         Pose(kFixedPoses[1]);
-        HandView({-0.7f, 0.3f, 0.6f}, {0, 1, 0}, 1.4f);
+        HandView({-0.6f, 0.25f, 1}, {0, 1, 0}, 1.1f);
         Save(Shoot(n), n + "_pugno");
     }
 }

@@ -166,6 +166,12 @@ struct Group {
         add.push_back(p);
         addK.push_back(blend);
     }
+    float Distance(Vector3 p) const {
+        float d = 1e9f;
+        for (std::size_t i = 0; i < add.size(); ++i) d = SmoothMin(d, add[i].Eval(p), addK[i]);
+        for (const Prim& s : sub) d = SmoothMax(d, -s.Eval(p), subK);
+        return d;
+    }
     void Seal() {
         Vector3 mn(1e9f, 1e9f, 1e9f), mx = -mn;
         for (const Prim& p : add) {
@@ -184,24 +190,28 @@ struct Field {
     std::vector<Group> groups;
     float cutY = -1e9f, cutK = 0;  // keeps y > cutY (the forearm's end)
 
+    // The first group is the body; every other one blends into the body alone, never into its
+    // neighbours, so fingers lying side by side stay apart instead of growing webs.
     float Eval(Vector3 p) const {
-        float d = 1e9f;
-        for (const Group& g : groups) {
-            // A group that cannot come within its blend distance of the surface so far changes nothing.
-            if ((p - g.centre).magnitude() - g.radius > d + g.k) continue;
-            float gd = 1e9f;
-            for (std::size_t i = 0; i < g.add.size(); ++i) gd = SmoothMin(gd, g.add[i].Eval(p), g.addK[i]);
-            for (const Prim& s : g.sub) gd = SmoothMax(gd, -s.Eval(p), g.subK);
-            d = SmoothMin(d, gd, g.k);
+        if (groups.empty()) return 1e9f;
+        const float body = groups[0].Distance(p);
+        float d = body;
+        for (std::size_t i = 1; i < groups.size(); ++i) {
+            const Group& g = groups[i];
+            // A limb that cannot come within its blend distance of the body changes nothing.
+            if ((p - g.centre).magnitude() - g.radius > body + g.k) continue;
+            d = std::min(d, SmoothMin(body, g.Distance(p), g.k));
         }
         if (cutY > -1e8f) d = SmoothMax(d, cutY - p.y, cutK);
         return d;
     }
     // Four samples on a tetrahedron around p.
-    Vector3 Gradient(Vector3 p, float h) const {
+    // Four samples on a tetrahedron around p; their mean is the value at p, to second order.
+    Vector3 Gradient(Vector3 p, float h, float* value = nullptr) const {
         const Vector3 a(1, -1, -1), b(-1, -1, 1), c(-1, 1, -1), d(1, 1, 1);
-        return (a * Eval(p + a * h) + b * Eval(p + b * h) + c * Eval(p + c * h) + d * Eval(p + d * h))
-            .normalized();
+        const float fa = Eval(p + a * h), fb = Eval(p + b * h), fc = Eval(p + c * h), fd = Eval(p + d * h);
+        if (value) *value = (fa + fb + fc + fd) * 0.25f;
+        return (a * fa + b * fb + c * fc + d * fd).normalized();
     }
     float NailDistance(Vector3 p) const {
         float nail = 1e9f;
@@ -480,13 +490,12 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
                     ++n;
                 }
                 Vector3 p = mn + (Vector3(float(i), float(j), float(k)) + sum / float(n)) * cell;
-                // One Newton step onto the surface along the cell's own gradient (normals come later,
-                // for the vertices that survive simplification).
+                // The cell's own gradient orients the faces; the vertices that survive simplification
+                // are put on the surface and given their normals afterwards (Refine).
                 const Vector3 g = Vector3(c[1] - c[0] + c[3] - c[2] + c[5] - c[4] + c[7] - c[6],
                                           c[2] - c[0] + c[3] - c[1] + c[6] - c[4] + c[7] - c[5],
                                           c[4] - c[0] + c[5] - c[1] + c[6] - c[2] + c[7] - c[3])
                                       .normalized();
-                p -= g * field.Eval(p);
                 cellVert[idx(i, j, k)] = int(out.pos.size());
                 out.pos.push_back(p);
                 out.nrm.push_back(g);
@@ -521,8 +530,14 @@ RawMesh Polygonise(const Field& field, Vector3 mn, Vector3 mx, float cell) {
     return out;
 }
 
-void Normals(const Field& field, RawMesh& m, float cell) {
-    for (std::size_t v = 0; v < m.pos.size(); ++v) m.nrm[v] = field.Gradient(m.pos[v], cell * 0.25f);
+// One Newton step onto the surface, then the field's normal there.
+void Refine(const Field& field, RawMesh& m, float cell) {
+    for (std::size_t v = 0; v < m.pos.size(); ++v) {
+        float d = 0;
+        const Vector3 g = field.Gradient(m.pos[v], cell * 0.25f, &d);
+        m.pos[v] -= g * d;
+        m.nrm[v] = field.Gradient(m.pos[v], cell * 0.25f);
+    }
 }
 
 void Simplify(RawMesh& m, int targetTris) {
@@ -731,7 +746,7 @@ std::shared_ptr<dx::Mesh> BuildOrganic(HandStyle style) {
     BoundsOf(b, mn, mx);
     RawMesh raw = Polygonise(field, mn, mx, st.cell);
     Simplify(raw, st.targetTris);
-    Normals(field, raw, st.cell);
+    Refine(field, raw, st.cell);
     if (st.flat) Flatten(raw);
     std::vector<Color> colours;
     if (st.nails) colours = NailColours(field, raw.pos);
@@ -759,7 +774,7 @@ std::shared_ptr<dx::Mesh> BuildMannequin() {
         const float r = g.radius + 2 * st.cell;
         RawMesh m = Polygonise(f, g.centre - Vector3(r, r, r), g.centre + Vector3(r, r, r), st.cell);
         Simplify(m, budget);
-        Normals(f, m, st.cell);
+        Refine(f, m, st.cell);
         const std::uint32_t base = std::uint32_t(all.pos.size());
         for (std::size_t i = 0; i < m.pos.size(); ++i) {
             all.pos.push_back(m.pos[i]);
