@@ -152,11 +152,20 @@ TEST_F(HandScene, CollidersAreNamedForSelectionAndFoundByATap) {
             EXPECT_EQ(hit.collider->object().name(), names[code]);
         }
     }
-    for (int code = 0; code < 16; ++code) {
+    // Markers sit on the back of their part, clear of its flesh.
+    for (int code = 0; code < 15; ++code) {
         const MarkerPlace m = MarkerFor(code);
-        EXPECT_GE(m.bone, 0);
+        ASSERT_GE(m.bone, 0);
         EXPECT_GT(m.size, 0);
+        auto* cap = hand.colliders[std::size_t(code)]->GetComponent<dx::CapsuleCollider>();
+        Vector3 a, b;
+        float r;
+        cap->WorldSegment(a, b, r);
+        const Vector3 at = hand.bones[std::size_t(m.bone)]->node().TransformPoint(m.offset);
+        EXPECT_LT(at.z, ((a + b) * 0.5f).z - 0.5f * kCm) << names[code];
+        EXPECT_GT((at - (a + b) * 0.5f).magnitude(), r * 0.9f) << names[code];
     }
+    EXPECT_EQ(MarkerFor(15).bone, 0);
 }
 
 // The metacarpal's roll spreads over the twist bones: each follows its swing, the roll grows by share.

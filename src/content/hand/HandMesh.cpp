@@ -299,7 +299,7 @@ Style StyleOf(HandStyle s) {
             st.detail = false;
             st.nails = false;
             st.cell = 0.35f;
-            st.targetTris = 1800;
+            st.targetTris = 1200;
             st.flat = true;
             break;
     }
@@ -859,12 +859,17 @@ const std::vector<HandCollider>& HandColliders() {
 MarkerPlace MarkerFor(int code) {
     const HandRig& rig = SharedRig();
     if (code >= 0 && code < 15) {
-        const int b = rig.Find(HandRig::PhalanxName(code / 3, code % 3));
+        int b = rig.Find(HandRig::PhalanxName(code / 3, code % 3));
         const HandBone& bone = rig.bones[std::size_t(b)];
-        // On the back of the phalanx, so the marker never hides the joint's bend.
-        const Vector3 local = Quaternion::FromToRotation(Vector3::up(), bone.axis) *
-                              Vector3(0, bone.length * 0.5f, -bone.radius * 1.15f);
-        return {b, local, bone.radius * 0.55f};
+        // The thumb's metacarpal rolls far; its marker rides the twist bone that only swings.
+        for (const HandTwist& t : rig.twists)
+            if (t.source == b && t.share == 0) b = t.bone;
+        // On the back of the phalanx (the back of the hand's side), so it never hides the joint's bend.
+        const Matrix4x4 bind = rig.BindWorld()[std::size_t(b)];
+        const Vector3 along = bind.MultiplyVector(bone.axis).normalized();
+        const Vector3 back = (Vector3::back() - along * Vector3::Dot(Vector3::back(), along)).normalized();
+        const Vector3 world = along * (bone.length * 0.5f) + back * (bone.radius * 1.15f);
+        return {b, bind.inverse().MultiplyVector(world), bone.radius * 0.55f};
     }
     return {0, Vector3(0.1f, 2.0f, -1.9f) * kCm, 0.9f * kCm};
 }
