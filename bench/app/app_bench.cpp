@@ -9,6 +9,9 @@
 //
 //   DEXILO_BENCH_FRAMES=10000 DEXILO_BENCH_SIZE=1280x720 build/<dir>/bench/app/app_bench
 //
+// DEXILO_BENCH_CSV=FILE also writes every frame's times (frame 0 is the first after start-up; each
+// session second is 60 frames from a pose load, the first 14 frames being the selection set-up).
+//
 // Rendering goes to whatever GL the machine has; on a software rasteriser use a small size to get the
 // logic figures of a long run quickly (the logic split does not include drawing).
 #include <benchmark/benchmark.h>
@@ -30,6 +33,7 @@
 #include "app/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "platform/core/Json.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Slider.h"
 
 namespace {
@@ -98,19 +102,62 @@ double PeakRssMb() {
     return double(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// One line per session frame, for looking at where the slow frames fall.
+bool WriteCsv(const char* path, const std::vector<FrameTimes>& times) {
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) return false;
+    std::fprintf(f, "frame,logic_us,render_ms\n");
+    for (std::size_t i = 0; i < times.size(); ++i)
+        std::fprintf(f, "%zu,%.1f,%.3f\n", i, times[i].logic * 1e6, times[i].render * 1e3);
+    return std::fclose(f) == 0;
+}
+
+// Loads a built-in pose inside the next frame, at the point where a tap on its button would run it
+// (the UI's click handling is an input-phase hook too), so the load counts as frame logic.
+class PoseLoader {
+  public:
+    explicit PoseLoader(dx::Engine& engine) : engine_(engine) {
+        if (const dx::TypeInfo* t = dx::TypeRegistry::Find("Movimento"))
+            movimento_ = engine.FindObjectOfType(*t, false);
+        hook_ = engine.AddHook(dx::FramePhase::Input, [this] { Run(); });
+    }
+    ~PoseLoader() { engine_.RemoveHook(hook_); }
+    PoseLoader(const PoseLoader&) = delete;
+    PoseLoader& operator=(const PoseLoader&) = delete;
+
+    void Queue(const char* operation) { pending_ = operation; }
+    // The operation that could not be run, if any.
+    const std::string& failed() const { return failed_; }
+
+  private:
+    void Run() {
+        const char* op = std::exchange(pending_, nullptr);
+        if (!op) return;
+        if (!movimento_ || !dx::InvokeMethod(movimento_->GetType(), dx::ReflectPtr(movimento_), op))
+            failed_ = std::string("Movimento.") + op;
+    }
+
+    dx::Engine& engine_;
+    dx::Component* movimento_ = nullptr;
+    int hook_ = 0;
+    const char* pending_ = nullptr;
+    std::string failed_;
+};
+
 // Runs the session, exactly `frames` frames long, a second at a time so each slider move can aim away
 // from where the pose left the handle (a move that ends where it began is a tap, which selects the
 // phalanx behind the slider). A step that no longer fits becomes idle frames. Step frame counts follow
 // the script runner: an input step runs one frame per event.
 bool RunSession(Host& host, int frames, const dx::Slider& slider, std::string* error) {
     int left = frames;
-    Json steps;
+    Json steps = Json::array();
     auto add = [&](Json step, int cost) {
         if (cost > left) return false;
         steps.push_back(std::move(step));
         left -= cost;
         return true;
     };
+    PoseLoader poses(host.engine());
     auto run = [&] {
         if (steps.empty() && left > 0) {
             steps.push_back({{"frames", left}});
@@ -118,11 +165,13 @@ bool RunSession(Host& host, int frames, const dx::Slider& slider, std::string* e
         }
         // "start": "first" runs the steps at once: the start-up already waited for "Prova".
         Json script = {{"dt", kDt}, {"start", "first"}, {"steps", std::exchange(steps, Json::array())}};
-        return dexilo::app::RunScript(host, script, error);
+        if (!dexilo::app::RunScript(host, script, error)) return false;
+        if (poses.failed().empty()) return true;
+        if (error) *error = "cannot run " + poses.failed();
+        return false;
     };
     const float w = float(host.width()), h = float(host.height());
     const float lo = slider.minValue(), hi = slider.maxValue();
-    steps = Json::array();
     bool fits = add({{"tap", "FreePose"}}, 2) && add({{"frames", 10}}, 10) &&
                 add({{"tap", "ColliderIndiceFalangina"}}, 2);
     if (!run()) return false;
@@ -131,12 +180,12 @@ bool RunSession(Host& host, int frames, const dx::Slider& slider, std::string* e
         // Orbit there and back, zoom in and out, so the view stays around the hand.
         const float x0 = even ? 0.70f : 0.78f, x1 = even ? 0.78f : 0.70f;
         const float d0 = even ? 0.17f : 0.36f, d1 = even ? 0.36f : 0.17f;
-        const Json call = {{"call", std::string("Movimento.") + kPoses[std::size_t(second) % kPoses.size()]}};
         const Json drag = {
             {"drag", {{"from", {x0 * w, 0.83f * h}}, {"to", {x1 * w, 0.83f * h}}, {"frames", 18}}}};
         const Json pinch = {
             {"pinch", {{"center", {0.5f * w, 0.5f * h}}, {"from", d0 * h}, {"to", d1 * h}, {"frames", 14}}}};
-        fits = add(call, 1) && add(drag, 20) && add(pinch, 16);
+        if (left > 0) poses.Queue(kPoses[std::size_t(second) % kPoses.size()]);
+        fits = add({{"frames", 1}}, 1) && add(drag, 20) && add(pinch, 16);
         if (!run()) return false;
         if (!fits) break;
         const float target = slider.normalizedValue() < 0.5f ? 0.8f : 0.2f;
@@ -207,6 +256,8 @@ void BM_ProvaSession(benchmark::State& state) {
             logic.push_back(t.logic);
             render.push_back(t.render);
         }
+        if (const char* csv = std::getenv("DEXILO_BENCH_CSV"); csv && *csv && !WriteCsv(csv, timed.times()))
+            return state.SkipWithError((std::string("cannot write ") + csv).c_str());
         state.counters["frames"] = double(frames);
         state.counters["median_logic_us"] = Percentile(logic, 0.5) * 1e6;
         state.counters["p99_logic_us"] = Percentile(logic, 0.99) * 1e6;
