@@ -7,6 +7,7 @@
 
 #include "HandPoses.h"
 #include "content/hand/HandBuilder.h"
+#include "hand/Movimento.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
@@ -120,25 +121,20 @@ TEST_F(HandScene, AuthoredInTheRelaxedPose) {
 }
 
 TEST_F(HandScene, CollidersAreNamedForSelectionAndFoundByATap) {
-    static const char* names[16] = {
-        "ColliderIndiceFalange",  "ColliderIndiceFalangina",  "ColliderIndiceFalangetta",
-        "ColliderMedioFalange",   "ColliderMedioFalangina",   "ColliderMedioFalangetta",
-        "ColliderAnulareFalange", "ColliderAnulareFalangina", "ColliderAnulareFalangetta",
-        "ColliderMignoloFalange", "ColliderMignoloFalangina", "ColliderMignoloFalangetta",
-        "ColliderPolliceFalange", "ColliderPolliceFalangina", "ColliderPolliceFalangetta",
-        "ColliderFalangePolso"};
+    // The names the posing behaviour looks its selection codes up by.
+    const auto& names = Movimento::kNomiCollider;
     ASSERT_EQ(hand.colliders.size(), 16u);
     for (int code = 0; code < 16; ++code) {
         dx::SceneObject* o = hand.colliders[std::size_t(code)];
-        EXPECT_EQ(o->name(), names[code]);
+        EXPECT_EQ(o->name(), names[std::size_t(code)]);
         EXPECT_EQ(o->layer(), kLayer);
-        ASSERT_NE(o->GetComponent<dx::Collider>(), nullptr) << names[code];
+        ASSERT_NE(o->GetComponent<dx::Collider>(), nullptr) << names[std::size_t(code)];
     }
     // A tap from the palm's side on the middle of each phalanx, and a fingertip's width to either
     // side, selects that phalanx.
     for (int code = 0; code < 15; ++code) {
         auto* cap = hand.colliders[std::size_t(code)]->GetComponent<dx::CapsuleCollider>();
-        ASSERT_NE(cap, nullptr) << names[code];
+        ASSERT_NE(cap, nullptr) << names[std::size_t(code)];
         Vector3 a, b;
         float r;
         cap->WorldSegment(a, b, r);
@@ -148,8 +144,8 @@ TEST_F(HandScene, CollidersAreNamedForSelectionAndFoundByATap) {
             dx::RaycastHit hit;
             ASSERT_TRUE(dx::Physics::Raycast(dx::Ray(at + Vector3(0, 0, 2), Vector3(0, 0, -1)), hit, 10,
                                              dx::LayerBit(kLayer)))
-                << names[code];
-            EXPECT_EQ(hit.collider->object().name(), names[code]);
+                << names[std::size_t(code)];
+            EXPECT_EQ(hit.collider->object().name(), names[std::size_t(code)]);
         }
     }
     // Markers sit on the back of their part, clear of its flesh.
@@ -162,8 +158,8 @@ TEST_F(HandScene, CollidersAreNamedForSelectionAndFoundByATap) {
         float r;
         cap->WorldSegment(a, b, r);
         const Vector3 at = hand.bones[std::size_t(m.bone)]->node().TransformPoint(m.offset);
-        EXPECT_LT(at.z, ((a + b) * 0.5f).z - 0.5f * kCm) << names[code];
-        EXPECT_GT((at - (a + b) * 0.5f).magnitude(), r * 0.9f) << names[code];
+        EXPECT_LT(at.z, ((a + b) * 0.5f).z - 0.5f * kCm) << names[std::size_t(code)];
+        EXPECT_GT((at - (a + b) * 0.5f).magnitude(), r * 0.9f) << names[std::size_t(code)];
     }
     EXPECT_EQ(MarkerFor(15).bone, 0);
 }
