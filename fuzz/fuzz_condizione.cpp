@@ -29,12 +29,17 @@ class Bersaglio : public dx::Behaviour {
 
 DX_REFLECT_BEGIN(Bersaglio, dx::Behaviour)
 DX_FIELD(attivo)
-DX_FIELD(numero) DX_FIELD(velocita) DX_FIELD(nome) DX_FIELD(modo) DX_FIELD(altro) DX_METHOD(Doppio)
-    DX_REFLECT_END()
+DX_FIELD(numero)
+DX_FIELD(velocita)
+DX_FIELD(nome)
+DX_FIELD(modo)
+DX_FIELD(altro)
+DX_METHOD(Doppio)
+DX_REFLECT_END()
 
-        namespace {
-    dx::Engine* gEngine = nullptr;
-    Bersaglio* gBersaglio = nullptr;
+namespace {
+dx::Engine* gEngine = nullptr;
+Bersaglio* gBersaglio = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,7 @@ using namespace dx;
 namespace {
 struct Rec {
     DX_RECORD(Rec)
-public:
+  public:
     int x = 0;
     float f = 0;
     std::string s;
@@ -17,12 +17,16 @@ public:
     Vector3 v;
 };
 DX_REFLECT_BEGIN(Rec, void)
-DX_FIELD(x) DX_FIELD(f) DX_FIELD(s) DX_FIELD(arr) DX_FIELD(v)
+DX_FIELD(x)
+DX_FIELD(f)
+DX_FIELD(s)
+DX_FIELD(arr)
+DX_FIELD(v)
 DX_REFLECT_END()
 
 class Target : public Behaviour {
     DX_REFLECTED(Target)
-public:
+  public:
     int calls = 0;
     int lastInt = 0;
     Rec* lastRec = nullptr;
@@ -31,7 +35,10 @@ public:
     void TakeRec(Rec* r) { lastRec = r; }
 };
 DX_REFLECT_BEGIN(Target, Behaviour)
-DX_FIELD(calls) DX_METHOD(Ping) DX_METHOD(Take) DX_METHOD(TakeRec)
+DX_FIELD(calls)
+DX_METHOD(Ping)
+DX_METHOD(Take)
+DX_METHOD(TakeRec)
 DX_REFLECT_END()
 }  // namespace
 
@@ -98,7 +105,8 @@ TEST(ReflectionTest, FieldsByNameAndJsonInDeclarationOrder) {
     EXPECT_EQ(std::get<int>(t.FindField("x")->get(&r)), 5);
     r.arr = {1, 2};
     r.s = "a";
-    EXPECT_EQ(t.ToJson(&r).dump(), R"({"x":5,"f":0.0,"s":"a","arr":[1.0,2.0],"v":{"x":0.0,"y":0.0,"z":0.0}})");
+    EXPECT_EQ(t.ToJson(&r).dump(),
+              R"({"x":5,"f":0.0,"s":"a","arr":[1.0,2.0],"v":{"x":0.0,"y":0.0,"z":0.0}})");
     Rec back;
     LogCapture log;
     ASSERT_TRUE(t.FromJson(&back, Json::parse(R"({"unknown":1,"x":3,"arr":[4,5,6]})")));

@@ -25,13 +25,14 @@ TEST(MathConventions, PositiveTurnAboutForwardIsCounterclockwiseOnScreen) {
 
 TEST(MathConventions, EulerAppliesZThenXThenY) {
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion expected = Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
+    Quaternion expected = Quaternion::AngleAxis(40, Vector3::up()) *
+                          Quaternion::AngleAxis(30, Vector3::right()) *
                           Quaternion::AngleAxis(50, Vector3::forward());
     Vector3 v{0.3f, -0.5f, 0.8f};
     ExpectNear(q * v, expected * v);
     // Any other order gives a different result for this rotation.
-    Quaternion xyz = Quaternion::AngleAxis(50, Vector3::forward()) * Quaternion::AngleAxis(40, Vector3::up()) *
-                     Quaternion::AngleAxis(30, Vector3::right());
+    Quaternion xyz = Quaternion::AngleAxis(50, Vector3::forward()) *
+                     Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right());
     EXPECT_GT(((q * v) - (xyz * v)).magnitude(), 0.05f);
 }
 
@@ -39,11 +40,8 @@ TEST(MathConventions, EulerReadBackInZeroTo360) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 0, 0}, {0, 0, 0}},
-        {{45, 180, 90}, {45, 180, 90}},
-        {{89, 10, 0}, {89, 10, 0}},
+        {{10, 20, 30}, {10, 20, 30}},   {{-10, -20, -30}, {350, 340, 330}}, {{0, 0, 0}, {0, 0, 0}},
+        {{45, 180, 90}, {45, 180, 90}}, {{89, 10, 0}, {89, 10, 0}},
     };
     for (auto& c : cases) {
         Vector3 e = Quaternion::Euler(c.in).eulerAngles();

@@ -24,12 +24,13 @@ namespace dx {
 
 template <class... Args>
 class EventSlot {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     // Scene-bound listener: `target`'s operation `operation`, optionally with a fixed argument.
     void Bind(Object* target, std::string operation, std::optional<Value> fixedArg = std::nullopt) {
-        persistent_.push_back({Ref<Object>(target), std::move(operation), std::move(fixedArg), nullptr, false});
+        persistent_.push_back(
+            {Ref<Object>(target), std::move(operation), std::move(fixedArg), nullptr, false});
     }
     int AddListener(Listener fn) {
         int id = nextId_++;
@@ -71,7 +72,7 @@ public:
         if (--depth_ == 0) std::erase_if(runtime_, [](const auto& r) { return r->removed; });
     }
 
-private:
+  private:
     struct Bound {
         Ref<Object> target;
         std::string operation;
@@ -92,7 +93,8 @@ private:
         if (!b.method) {
             b.method = t->GetType().FindMethodInHierarchy(b.operation);
             if (!b.method) {
-                if (!b.warned) Log::Warning("EventSlot: " + t->GetType().name + " has no operation " + b.operation);
+                if (!b.warned)
+                    Log::Warning("EventSlot: " + t->GetType().name + " has no operation " + b.operation);
                 b.warned = true;
                 return;
             }

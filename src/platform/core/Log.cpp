@@ -20,7 +20,8 @@ LogState& State() {
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     if (!s.quiet) {
-        const char* tag = level == LogLevel::Log ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
+        const char* tag =
+            level == LogLevel::Log ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
         std::fprintf(stderr, "%s%.*s\n", tag, int(text.size()), text.data());
     }
     if (s.sinks.empty()) return;
@@ -30,8 +31,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& [id, fn] : sinks) fn(line);
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
-bool Log::Quiet() { return State().quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
+bool Log::Quiet() {
+    return State().quiet;
+}
 
 int Log::AddSink(std::function<void(const LogLine&)> sink) {
     LogState& s = State();
@@ -59,7 +64,9 @@ LogCapture::~LogCapture() {
     Log::SetQuiet(wasQuiet_);
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (auto& l : lines_)

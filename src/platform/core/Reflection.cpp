@@ -76,10 +76,26 @@ Json ValueToJson(const Value& v) {
         Json operator()(float f) const { return std::isfinite(f) ? Json(double(f)) : Json(FloatText(f)); }
         Json operator()(double d) const { return std::isfinite(d) ? Json(d) : Json(FloatText(d)); }
         Json operator()(const std::string& s) const { return s; }
-        Json operator()(Vector2 p) const { Json j; ToJsonValue(p, j); return j; }
-        Json operator()(Vector3 p) const { Json j; ToJsonValue(p, j); return j; }
-        Json operator()(Quaternion p) const { Json j; ToJsonValue(p, j); return j; }
-        Json operator()(Color p) const { Json j; ToJsonValue(p, j); return j; }
+        Json operator()(Vector2 p) const {
+            Json j;
+            ToJsonValue(p, j);
+            return j;
+        }
+        Json operator()(Vector3 p) const {
+            Json j;
+            ToJsonValue(p, j);
+            return j;
+        }
+        Json operator()(Quaternion p) const {
+            Json j;
+            ToJsonValue(p, j);
+            return j;
+        }
+        Json operator()(Color p) const {
+            Json j;
+            ToJsonValue(p, j);
+            return j;
+        }
         Json operator()(const EnumValue& e) const { return e.name(); }
         Json operator()(const ObjectPtr& o) const { return o.ptr ? Json(ValueToString(o)) : Json(nullptr); }
     };
@@ -145,7 +161,8 @@ bool TypeInfo::FromJson(void* self, const Json& j) const {
         if (!f->fromJson) continue;
         auto it = j.find(f->name);
         if (it == j.end()) continue;
-        if (!f->fromJson(self, *it)) Log::Warning("JSON: field " + name + "." + f->name + " has the wrong form");
+        if (!f->fromJson(self, *it))
+            Log::Warning("JSON: field " + name + "." + f->name + " has the wrong form");
     }
     return true;
 }
@@ -169,7 +186,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
     return nullptr;
 }
 
-const std::vector<const TypeInfo*>& TypeRegistry::All() { return Types(); }
+const std::vector<const TypeInfo*>& TypeRegistry::All() {
+    return Types();
+}
 
 bool InvokeMethod(const TypeInfo& type, void* self, std::string_view name, const Value* arg, Value* result) {
     const MethodInfo* m = type.FindMethodInHierarchy(name);
@@ -223,10 +242,18 @@ bool ToFloat(const Value& v, double& out) {
 }
 }  // namespace detail
 
-void ToJsonValue(const Vector2& v, Json& j) { j = Json{{"x", v.x}, {"y", v.y}}; }
-void ToJsonValue(const Vector3& v, Json& j) { j = Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
-void ToJsonValue(const Quaternion& v, Json& j) { j = Json{{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}}; }
-void ToJsonValue(const Color& v, Json& j) { j = Json{{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}}; }
+void ToJsonValue(const Vector2& v, Json& j) {
+    j = Json{{"x", v.x}, {"y", v.y}};
+}
+void ToJsonValue(const Vector3& v, Json& j) {
+    j = Json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
+void ToJsonValue(const Quaternion& v, Json& j) {
+    j = Json{{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}};
+}
+void ToJsonValue(const Color& v, Json& j) {
+    j = Json{{"r", v.r}, {"g", v.g}, {"b", v.b}, {"a", v.a}};
+}
 
 namespace {
 bool Num(const Json& j, const char* k, float& out) {

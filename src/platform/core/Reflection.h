@@ -56,8 +56,8 @@ struct ObjectPtr {
     bool operator==(const ObjectPtr& o) const { return ptr == o.ptr; }
 };
 
-using Value = std::variant<std::monostate, bool, int, float, double, std::string, Vector2, Vector3, Quaternion,
-                           Color, EnumValue, ObjectPtr>;
+using Value = std::variant<std::monostate, bool, int, float, double, std::string, Vector2, Vector3,
+                           Quaternion, Color, EnumValue, ObjectPtr>;
 
 // Human-readable form for logs and dumps.
 std::string ValueToString(const Value& v);
@@ -66,8 +66,8 @@ Json ValueToJson(const Value& v);
 struct FieldInfo {
     std::string name;
     std::function<Value(const void*)> get;
-    std::function<bool(void*, const Value&)> set;          // empty when not settable from a Value
-    std::function<void(const void*, Json&)> toJson;        // empty when not serialisable
+    std::function<bool(void*, const Value&)> set;    // empty when not settable from a Value
+    std::function<void(const void*, Json&)> toJson;  // empty when not serialisable
     std::function<bool(void*, const Json&)> fromJson;
 };
 
@@ -79,7 +79,7 @@ struct MethodInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     std::string name;
     const TypeInfo* base = nullptr;
     bool isObject = false;  // derives from dx::Object
@@ -103,7 +103,7 @@ public:
 };
 
 class TypeRegistry {
-public:
+  public:
     static void Register(const TypeInfo* t);
     static const TypeInfo* Find(std::string_view name);
     static const std::vector<const TypeInfo*>& All();
@@ -113,7 +113,9 @@ public:
 bool InvokeMethod(const TypeInfo& type, void* self, std::string_view name, const Value* arg = nullptr,
                   Value* result = nullptr);
 // Instance pointer as reflection expects it (Object* for objects).
-inline void* ReflectPtr(Object* o) { return static_cast<void*>(o); }
+inline void* ReflectPtr(Object* o) {
+    return static_cast<void*>(o);
+}
 
 // ---- conversion traits -------------------------------------------------------------------------
 
@@ -189,10 +191,11 @@ Value ToValue(const T& v) {
         return v;
     } else if constexpr (std::is_same_v<T, std::string>) {
         return v;
-    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Quaternion> ||
-                         std::is_same_v<T, Color>) {
+    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                         std::is_same_v<T, Quaternion> || std::is_same_v<T, Color>) {
         return v;
-    } else if constexpr (std::is_pointer_v<T> && HasStaticType<std::remove_cv_t<std::remove_pointer_t<T>>>::value) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         HasStaticType<std::remove_cv_t<std::remove_pointer_t<T>>>::value) {
         return detail::MakeObjectPtr(const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(v));
     } else if constexpr (IsRef<T>::value) {
         return detail::MakeObjectPtr(v.get());
@@ -231,8 +234,8 @@ bool FromValue(const Value& val, T& out) {
         if (std::holds_alternative<std::monostate>(val)) return false;
         out = ValueToString(val);
         return true;
-    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Quaternion> ||
-                         std::is_same_v<T, Color>) {
+    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                         std::is_same_v<T, Quaternion> || std::is_same_v<T, Color>) {
         if (auto* p = std::get_if<T>(&val)) return out = *p, true;
         if constexpr (std::is_same_v<T, Vector3>) {
             if (auto* p = std::get_if<Vector2>(&val)) return out = Vector3(*p), true;
@@ -241,7 +244,8 @@ bool FromValue(const Value& val, T& out) {
             if (auto* p = std::get_if<Vector3>(&val)) return out = Vector2(p->x, p->y), true;
         }
         return false;
-    } else if constexpr (std::is_pointer_v<T> && HasStaticType<std::remove_cv_t<std::remove_pointer_t<T>>>::value) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         HasStaticType<std::remove_cv_t<std::remove_pointer_t<T>>>::value) {
         using P = std::remove_cv_t<std::remove_pointer_t<T>>;
         if (std::holds_alternative<std::monostate>(val)) return out = nullptr, true;
         auto* op = std::get_if<ObjectPtr>(&val);
@@ -285,8 +289,8 @@ void ToJsonAny(const T& v, Json& j) {
         j = static_cast<std::int64_t>(v);
     } else if constexpr (std::is_floating_point_v<T>) {
         j = static_cast<double>(v);
-    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Quaternion> ||
-                         std::is_same_v<T, Color>) {
+    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                         std::is_same_v<T, Quaternion> || std::is_same_v<T, Color>) {
         ToJsonValue(v, j);
     } else if constexpr (IsVector<T>::value) {
         j = Json::array();
@@ -333,8 +337,8 @@ bool FromJsonAny(const Json& j, T& v) {
         if (!j.is_number()) return false;
         v = static_cast<T>(j.get<double>());
         return true;
-    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Quaternion> ||
-                         std::is_same_v<T, Color>) {
+    } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                         std::is_same_v<T, Quaternion> || std::is_same_v<T, Color>) {
         return FromJsonValue(j, v);
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) return false;
@@ -358,7 +362,7 @@ bool FromJsonAny(const Json& j, T& v) {
 
 template <class C>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
 
     static C* Self(void* p) {
@@ -397,11 +401,25 @@ public:
 
     template <class R>
     TypeBuilder& Method(const char* name, R (C::*fn)()) {
-        return Add0(name, [fn](C* c) { if constexpr (std::is_void_v<R>) { (c->*fn)(); return Value{}; } else { return ToValue((c->*fn)()); } });
+        return Add0(name, [fn](C* c) {
+            if constexpr (std::is_void_v<R>) {
+                (c->*fn)();
+                return Value{};
+            } else {
+                return ToValue((c->*fn)());
+            }
+        });
     }
     template <class R>
     TypeBuilder& Method(const char* name, R (C::*fn)() const) {
-        return Add0(name, [fn](C* c) { if constexpr (std::is_void_v<R>) { (c->*fn)(); return Value{}; } else { return ToValue((c->*fn)()); } });
+        return Add0(name, [fn](C* c) {
+            if constexpr (std::is_void_v<R>) {
+                (c->*fn)();
+                return Value{};
+            } else {
+                return ToValue((c->*fn)());
+            }
+        });
     }
     template <class R, class A>
     TypeBuilder& Method(const char* name, R (C::*fn)(A)) {
@@ -426,7 +444,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class Fn>
     TypeBuilder& Add0(const char* name, Fn call) {
         MethodInfo m;
@@ -458,21 +476,23 @@ const TypeInfo* BaseTypeOf() {
 
 }  // namespace dx
 
-#define DX_REFLECTED(T)                                                 \
-public:                                                                 \
-    static const ::dx::TypeInfo& StaticType();                          \
-    const ::dx::TypeInfo& GetType() const override { return StaticType(); } \
-                                                                        \
-private:
+#define DX_REFLECTED(T)                              \
+  public:                                            \
+    static const ::dx::TypeInfo& StaticType();       \
+    const ::dx::TypeInfo& GetType() const override { \
+        return StaticType();                         \
+    }                                                \
+                                                     \
+  private:
 
 #define DX_RECORD(T)                           \
-public:                                        \
+  public:                                      \
     static const ::dx::TypeInfo& StaticType(); \
                                                \
-private:
+  private:
 
-#define DX_REFLECT_BEGIN(T, Base)                                             \
-    const ::dx::TypeInfo& T::StaticType() {                                   \
+#define DX_REFLECT_BEGIN(T, Base)           \
+    const ::dx::TypeInfo& T::StaticType() { \
         static const ::dx::TypeInfo* info_ = [] {                             \
             static ::dx::TypeInfo storage_;                                   \
             auto* t = &storage_;                                              \
@@ -481,15 +501,15 @@ private:
             t->isObject = std::is_base_of_v<::dx::Object, T>;                 \
             using Self = T;                                                   \
             ::dx::TypeBuilder<Self> b(*t);
-
 #define DX_FIELD(f) b.Field(#f, &Self::f);
 #define DX_METHOD(m) b.Method(#m, &Self::m);
 // For overloaded operations: DX_METHOD_AS(SetValue, void (Self::*)(float))
 #define DX_METHOD_AS(m, sig) b.Method(#m, static_cast<sig>(&Self::m));
 
-#define DX_REFLECT_END()                   \
-    ::dx::TypeRegistry::Register(t);       \
+#define DX_REFLECT_END()                          \
+    ::dx::TypeRegistry::Register(t);              \
     return static_cast<const ::dx::TypeInfo*>(t); \
-    }();                                   \
-    return *info_;                         \
+    }                                             \
+    ();                                           \
+    return *info_;                                \
     }

@@ -7,37 +7,40 @@
 namespace dx {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds of real time since some fixed origin; called once at the start of each frame.
     virtual double Now() = 0;
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     double Now() override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 // Advances by `step` seconds at every frame; Advance() adds extra time (a scripted wait).
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double step = 1.0 / 60.0) : step_(step) {}
     double Now() override {
         now_ += pending_;
         pending_ = step_;
         return now_;
     }
-    void SetStep(double s) { step_ = s; pending_ = s; }
+    void SetStep(double s) {
+        step_ = s;
+        pending_ = s;
+    }
     double step() const { return step_; }
     void Advance(double s) { pending_ += s; }
     double current() const { return now_; }
 
-private:
+  private:
     double step_;
     double now_ = 0.0;
     double pending_ = 0.0;  // the first frame has zero time, as an app's first frame

@@ -13,6 +13,7 @@ KeyCode KeyCodeFromName(std::string_view name) {
         if (c >= '0' && c <= '9') return KeyCode(c);
         if (c == ' ') return KeyCode::Space;
     }
+    // clang-format off
     static const std::pair<const char*, KeyCode> names[] = {
         {"Space", KeyCode::Space},         {"Return", KeyCode::Return},     {"Enter", KeyCode::Return},
         {"Escape", KeyCode::Escape},       {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
@@ -23,32 +24,57 @@ KeyCode KeyCodeFromName(std::string_view name) {
         {"Home", KeyCode::Home},           {"End", KeyCode::End},           {"PageUp", KeyCode::PageUp},
         {"PageDown", KeyCode::PageDown},
     };
+    // clang-format on
     for (auto& [n, k] : names)
         if (name == n) return k;
     if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
         int n = std::atoi(std::string(name.substr(1)).c_str());
         if (n >= 1 && n <= 12) return KeyCode(int(KeyCode::F1) + n - 1);
     }
-    if (name.size() == 6 && name.substr(0, 5) == "Alpha" && name[5] >= '0' && name[5] <= '9') return KeyCode(name[5]);
+    if (name.size() == 6 && name.substr(0, 5) == "Alpha" && name[5] >= '0' && name[5] <= '9')
+        return KeyCode(name[5]);
     return KeyCode::None;
 }
 
-void InputState::QueueFingerDown(int id, Vector2 pos) { queue_.push_back({EvKind::FingerDown, id, pos, true}); }
-void InputState::QueueFingerMove(int id, Vector2 pos) { queue_.push_back({EvKind::FingerMove, id, pos, true}); }
-void InputState::QueueFingerUp(int id, Vector2 pos) { queue_.push_back({EvKind::FingerUp, id, pos, false}); }
-void InputState::QueueFingerUp(int id) { queue_.push_back({EvKind::FingerUpHere, id, {}, false}); }
-void InputState::QueueFingerCancel(int id) { queue_.push_back({EvKind::FingerCancel, id, {}, false}); }
-void InputState::QueueMouseMove(Vector2 pos) { queue_.push_back({EvKind::MouseMove, 0, pos, false}); }
-void InputState::QueueMouseButton(int b, bool down) { queue_.push_back({EvKind::MouseButton, b, {}, down}); }
-void InputState::QueueWheel(Vector2 d) { queue_.push_back({EvKind::Wheel, 0, d, false}); }
-void InputState::QueueKey(KeyCode k, bool down) { queue_.push_back({EvKind::Key, int(k), {}, down}); }
-void InputState::QueueText(std::string_view utf8) { pendingText_.append(utf8); }
-void InputState::QueueReleaseAll() { queue_.push_back({EvKind::ReleaseAll, 0, {}, false}); }
+void InputState::QueueFingerDown(int id, Vector2 pos) {
+    queue_.push_back({EvKind::FingerDown, id, pos, true});
+}
+void InputState::QueueFingerMove(int id, Vector2 pos) {
+    queue_.push_back({EvKind::FingerMove, id, pos, true});
+}
+void InputState::QueueFingerUp(int id, Vector2 pos) {
+    queue_.push_back({EvKind::FingerUp, id, pos, false});
+}
+void InputState::QueueFingerUp(int id) {
+    queue_.push_back({EvKind::FingerUpHere, id, {}, false});
+}
+void InputState::QueueFingerCancel(int id) {
+    queue_.push_back({EvKind::FingerCancel, id, {}, false});
+}
+void InputState::QueueMouseMove(Vector2 pos) {
+    queue_.push_back({EvKind::MouseMove, 0, pos, false});
+}
+void InputState::QueueMouseButton(int b, bool down) {
+    queue_.push_back({EvKind::MouseButton, b, {}, down});
+}
+void InputState::QueueWheel(Vector2 d) {
+    queue_.push_back({EvKind::Wheel, 0, d, false});
+}
+void InputState::QueueKey(KeyCode k, bool down) {
+    queue_.push_back({EvKind::Key, int(k), {}, down});
+}
+void InputState::QueueText(std::string_view utf8) {
+    pendingText_.append(utf8);
+}
+void InputState::QueueReleaseAll() {
+    queue_.push_back({EvKind::ReleaseAll, 0, {}, false});
+}
 
 InputState::Finger* InputState::FindFinger(int id) {
     // Only live contacts: an ended one may share its id with a new press in the same frame.
     for (auto& f : fingers_)
-        if (f.t.fingerId == id && f.t.phase != TouchPhase::Ended && f.t.phase != TouchPhase::Canceled) return &f;
+        if (f.t.fingerId == id && f.t.phase != TouchPhase::Ended && f.t.phase != TouchPhase::Canceled)
+            return &f;
     return nullptr;
 }
 
@@ -187,11 +213,15 @@ void InputState::BeginFrame(double now) {
     for (auto& f : fingers_) touches_.push_back(f.t);
 }
 
-bool InputState::GetKey(KeyCode k) const { return int(k) > 0 && int(k) < int(KeyCode::Count) && (keys_[int(k)] & 1); }
+bool InputState::GetKey(KeyCode k) const {
+    return int(k) > 0 && int(k) < int(KeyCode::Count) && (keys_[int(k)] & 1);
+}
 bool InputState::GetKeyDown(KeyCode k) const {
     return int(k) > 0 && int(k) < int(KeyCode::Count) && (keys_[int(k)] & 2);
 }
-bool InputState::GetKeyUp(KeyCode k) const { return int(k) > 0 && int(k) < int(KeyCode::Count) && (keys_[int(k)] & 4); }
+bool InputState::GetKeyUp(KeyCode k) const {
+    return int(k) > 0 && int(k) < int(KeyCode::Count) && (keys_[int(k)] & 4);
+}
 bool InputState::anyKey() const {
     return std::any_of(keys_.begin(), keys_.end(), [](std::uint8_t k) { return k & 1; });
 }

@@ -27,6 +27,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// clang-format off
 enum class KeyCode : int {
     None = 0,
     A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -36,10 +37,11 @@ enum class KeyCode : int {
     LeftAlt, RightAlt, Home, End, PageUp, PageDown, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 KeyCode KeyCodeFromName(std::string_view name);  // "L", "Space", "Escape", "UpArrow"...
 
 class InputState {
-public:
+  public:
     // ---- raw events from a source (applied at the next BeginFrame) ----
     void QueueFingerDown(int fingerId, Vector2 pos);
     void QueueFingerMove(int fingerId, Vector2 pos);
@@ -73,8 +75,19 @@ public:
     bool anyKey() const;
     const std::string& textThisFrame() const { return text_; }
 
-private:
-    enum class EvKind { FingerDown, FingerMove, FingerUp, FingerUpHere, FingerCancel, MouseMove, MouseButton, Wheel, Key, ReleaseAll };
+  private:
+    enum class EvKind {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerUpHere,
+        FingerCancel,
+        MouseMove,
+        MouseButton,
+        Wheel,
+        Key,
+        ReleaseAll
+    };
     struct Ev {
         EvKind kind;
         int id;
@@ -103,7 +116,7 @@ private:
 
 // Something that feeds an InputState each frame (the SDL window's event pump, a test script).
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     virtual void Pump(InputState& state) = 0;
 };

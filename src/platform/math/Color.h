@@ -29,7 +29,9 @@ struct Color {
 
     static Color Lerp(Color x, Color y, float t) { return LerpUnclamped(x, y, mathf::Clamp01(t)); }
     static Color LerpUnclamped(Color x, Color y, float t) { return x + (y - x) * t; }
-    bool isFinite() const { return std::isfinite(r) && std::isfinite(g) && std::isfinite(b) && std::isfinite(a); }
+    bool isFinite() const {
+        return std::isfinite(r) && std::isfinite(g) && std::isfinite(b) && std::isfinite(a);
+    }
 };
 
 struct Color32 {
@@ -40,7 +42,8 @@ struct Color32 {
     // Rounds each clamped channel to the nearest of 0..255.
     static Color32 From(Color c) {
         auto q = [](float v) {
-            return static_cast<std::uint8_t>(std::lround(mathf::Clamp01(std::isfinite(v) ? v : 0.0f) * 255.0f));
+            return static_cast<std::uint8_t>(
+                std::lround(mathf::Clamp01(std::isfinite(v) ? v : 0.0f) * 255.0f));
         };
         return {q(c.r), q(c.g), q(c.b), q(c.a)};
     }

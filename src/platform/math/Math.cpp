@@ -173,7 +173,9 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
         .normalized();
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+    return SlerpUnclamped(a, b, mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = mathf::Clamp01(t);
@@ -258,9 +260,15 @@ Matrix4x4 Matrix4x4::LookAtView(Vector3 eye, Vector3 target, Vector3 up) {
     if (s.sqrMagnitude() < 1e-12f) s = Vector3::Cross(f, Vector3::right()).normalized();
     Vector3 u = Vector3::Cross(s, f);
     Matrix4x4 m;
-    m.at(0, 0) = s.x; m.at(0, 1) = s.y; m.at(0, 2) = s.z;
-    m.at(1, 0) = u.x; m.at(1, 1) = u.y; m.at(1, 2) = u.z;
-    m.at(2, 0) = -f.x; m.at(2, 1) = -f.y; m.at(2, 2) = -f.z;
+    m.at(0, 0) = s.x;
+    m.at(0, 1) = s.y;
+    m.at(0, 2) = s.z;
+    m.at(1, 0) = u.x;
+    m.at(1, 1) = u.y;
+    m.at(1, 2) = u.z;
+    m.at(2, 0) = -f.x;
+    m.at(2, 1) = -f.y;
+    m.at(2, 2) = -f.z;
     m.at(0, 3) = -Vector3::Dot(s, eye);
     m.at(1, 3) = -Vector3::Dot(u, eye);
     m.at(2, 3) = Vector3::Dot(f, eye);
@@ -298,7 +306,8 @@ Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z, at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
+    return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
+            at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
             at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
 

@@ -33,9 +33,9 @@ struct Matrix4x4 {
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector4 operator*(Vector4 v) const;
-    Vector3 MultiplyPoint(Vector3 p) const;      // with perspective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const;   // affine
-    Vector3 MultiplyVector(Vector3 v) const;     // no translation
+    Vector3 MultiplyPoint(Vector3 p) const;     // with perspective divide
+    Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine
+    Vector3 MultiplyVector(Vector3 v) const;    // no translation
     Matrix4x4 inverse() const;
     Matrix4x4 transpose() const;
     Vector4 GetColumn(int i) const { return {c[i][0], c[i][1], c[i][2], c[i][3]}; }

@@ -55,12 +55,25 @@ DX_FIELD(peso)
 DX_FIELD(etichetta)
 DX_REFLECT_END()
 DX_REFLECT_BEGIN(Base, dx::Behaviour)
-DX_FIELD(livelloBase) DX_REFLECT_END() DX_REFLECT_BEGIN(Prova, Base) DX_FIELD(attivo) DX_FIELD(spento)
-    DX_FIELD(contatore) DX_FIELD(velocita) DX_FIELD(precisione) DX_FIELD(nome) DX_FIELD(stato) DX_FIELD(amico)
-        DX_FIELD(oggetto) DX_FIELD(dettagli) DX_METHOD(Doppio) DX_METHOD(IsPronto) DX_METHOD(Imposta)
-            DX_REFLECT_END()
+DX_FIELD(livelloBase)
+DX_REFLECT_END()
+DX_REFLECT_BEGIN(Prova, Base)
+DX_FIELD(attivo)
+DX_FIELD(spento)
+DX_FIELD(contatore)
+DX_FIELD(velocita)
+DX_FIELD(precisione)
+DX_FIELD(nome)
+DX_FIELD(stato)
+DX_FIELD(amico)
+DX_FIELD(oggetto)
+DX_FIELD(dettagli)
+DX_METHOD(Doppio)
+DX_METHOD(IsPronto)
+DX_METHOD(Imposta)
+DX_REFLECT_END()
 
-                class VeskoMessaggi : public ::testing::Test {
+class VeskoMessaggi : public ::testing::Test {
   protected:
     void SetUp() override {
         (void)kStato;
