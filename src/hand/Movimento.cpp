@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Slider.h"
 #include "scene/GestoreLuci.h"
 #include "scene/Oggetto.h"
@@ -412,9 +413,15 @@ void Movimento::Iniz() {
 
 void Movimento::GestisciTocco() {
     const dx::Touch t = dx::Input::GetTouch(0);
-    if (t.phase == dx::TouchPhase::Began) posTocco = t.position;
+    if (t.phase == dx::TouchPhase::Began) {
+        posTocco = t.position;
+        // A press on a slider or a button belongs to the UI however little it moves: it must not
+        // select the part behind the control.
+        const dx::EventSystem* eventi = dx::EventSystem::Current();
+        toccoSuUI_ = eventi && eventi->IsPointerOverUI(t.fingerId);
+    }
     if (t.phase != dx::TouchPhase::Ended) return;
-    if (!((t.position - posTocco).magnitude() < sogliaTap)) return;
+    if (toccoSuUI_ || !((t.position - posTocco).magnitude() < sogliaTap)) return;
     dx::Log::Info("S");
 
     dx::Camera* camera = dx::Camera::main();

@@ -12,8 +12,9 @@
 // thumb's proximal angle `falangePolliceX` turns its node about local Y; X is a fixed tilt.
 //
 // Also here: selection by tap in select mode (ray cast from the main camera against the named
-// colliders), the wrist chain (three nodes within fixed limits), opening / closing the four fingers
-// through their sliders, and one level of undo of the finger angles.
+// colliders; a touch that began over a UI element is never a tap), the wrist chain (three nodes
+// within fixed limits), opening / closing the four fingers through their sliders, and one level of
+// undo of the finger angles.
 //
 // Poses: `SalvaPosa` gathers camera, appearance, lights, prop, pivot, wrist and fingers into a `Posa`
 // (stored as JSON text under "PosaUtente_<slot>"); `CaricaPosa` applies one in a fixed order across
@@ -288,6 +289,7 @@ class Movimento : public dx::Behaviour {
     void Manca(const char* campo);
 
     bool scritturaSospesa_ = false;   // Undo pushes the sliders without write-back
+    bool toccoSuUI_ = false;          // the touch measured from posTocco began over a UI element
     int inizProgrammato_ = 0;         // the delayed Iniz of the last pose load, 0 for none
     std::set<std::string> mancanti_;  // fields already reported missing
 };

@@ -133,7 +133,9 @@ void GestoreLuci::Tingi(const Lista& lista, const char* nome) {
 }
 
 void GestoreLuci::AccendiLuci() {
-    MostraMarcatori(true);
+    // The markers belong to the lights menu. The light switch sits in the settings panel, so turning
+    // it on with the menu closed only tints them; opening the menu shows them.
+    if (!lucchetto) MostraMarcatori(true);
     Tingi(luciMaterial, "luciMaterial");
 }
 

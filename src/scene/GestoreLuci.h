@@ -66,7 +66,7 @@ class GestoreLuci : public dx::Behaviour {
     // The lights menu opened / closed.
     void AttivaMenuLuci();
     void DisttivaMenuLuci();
-    // Markers shown and tinted with their lights' colours / hidden.
+    // Markers tinted with their lights' colours, and shown while the lights menu is open / hidden.
     void AccendiLuci();
     void SpegniLuci();
     // Each marker takes its light's colour through its ChangeColor.

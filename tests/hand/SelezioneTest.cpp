@@ -1,6 +1,7 @@
 // Joint selection by tap, the menus and markers it drives, select mode, and the frame order.
 #include "hand/RigMano.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiFactory.h"
 #include "ui/Interfaccia.h"
 
 using namespace dx;
@@ -162,6 +163,36 @@ TEST_F(SelezioneTest, ASecondFingerDownStopsTheTapAndLeavesAnOldStartPoint) {
     engine.input().QueueFingerUp(0, Pixel(7));
     engine.Step();
     EXPECT_TRUE(selettori[7]->activeSelf());  // travelled far, yet a tap
+}
+
+TEST_F(SelezioneTest, ATouchThatBeganOnTheUiSelectsNothingBehindIt) {
+    // A slider of the posing panel right over a phalanx's collider.
+    auto* canvas = UiFactory::CreateCanvas("Canvas", {800, 600}, 0.5f);
+    UiFactory::CreateEventSystem();
+    Slider* sopra = UiFactory::CreateSlider(&canvas->object(), "Sopra", 0, 1, 0.5f,
+                                            SliderDirection::LeftToRight, {200, 48});
+    const Vector2 p = Pixel(1);
+    sopra->object().GetComponent<UIRect>()->SetAnchoredPosition(p - Vector2(400, 300));
+    engine.Step();
+
+    // A drag of the handle that comes back to where it began, and a plain tap on the control.
+    engine.input().QueueFingerDown(0, p);
+    engine.Step();
+    for (Vector2 via : {p + Vector2(40, 0), p + Vector2(-30, 0), p}) {
+        engine.input().QueueFingerMove(0, via);
+        engine.Step();
+    }
+    engine.input().QueueFingerUp(0, p);
+    engine.Step();
+    Tocca(p);
+    EXPECT_EQ(SelettoriAccesi(), 0);
+    EXPECT_EQ(Righe("S"), 0);
+    EXPECT_TRUE(testoSelect->activeSelf());
+
+    // With the control gone the same point is a tap on the phalanx again.
+    sopra->object().SetActive(false);
+    Tocca(p);
+    EXPECT_TRUE(selettori[1]->activeSelf());
 }
 
 TEST_F(SelezioneTest, FrameOrderOpensClosesBeforeJointsAndCouplesAfter) {

@@ -137,6 +137,14 @@ TEST_F(GestoreLuciTest, MenuOpensLightModeAndShowsTintedMarkersOnlyWithTheSwitch
     EXPECT_FALSE(camScript->isInLightMode);
     EXPECT_TRUE(g->lucchetto);
     for (auto* m : marcatori) EXPECT_FALSE(m->activeSelf());
+
+    // The switch turned on with the menu closed tints the markers but keeps them out of the view.
+    for (int k = 0; k < 3; ++k) g->luci[k]->color = {0.2f, 0.4f, 0.6f * float(k), 1};
+    g->AccendiLuci();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FALSE(marcatori[k]->activeSelf());
+        EXPECT_EQ(materiali[k]->color(), g->luci[k]->color);
+    }
 }
 
 TEST_F(GestoreLuciTest, AggiornaLuciGivesEveryMarkerItsLightsColour) {

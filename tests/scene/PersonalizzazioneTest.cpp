@@ -263,6 +263,9 @@ TEST_F(PersonalizzazioneTest, LightSwitchSwapsSkinSetSwitchObjectsAndMarkers) {
     p->TurnLight(true);
     EXPECT_EQ(Pelle(), p->materialiLight[2].get());
     for (int k = 0; k < 5; ++k) EXPECT_EQ(interruttori[k]->activeSelf(), k >= 2) << k;
+    for (auto* m : marcatori) EXPECT_FALSE(m->activeSelf()) << "lights menu closed";
+    luci->lucchetto = false;  // the lights menu is open
+    p->TurnLight(true);
     for (auto* m : marcatori) EXPECT_TRUE(m->activeSelf());
     p->TurnLight(false);
     EXPECT_EQ(Pelle(), p->materiali[2].get());
