@@ -209,6 +209,35 @@ LightRig BuildLightRig(Vector3 centre) {
     return rig;
 }
 
+StudioLights BuildStudioLights() {
+    StudioLights st;
+    st.object = dx::SceneObject::Create("LuciStudio");
+    struct Def {
+        const char* name;
+        Vector3 euler;
+        Color color;
+        float intensity;
+        bool shadows;
+    } defs[] = {
+        // Near-neutral and only one shadow: a reference for form, not a mood.
+        {"LuceChiave", {48, 32, 0}, {1.0f, 0.98f, 0.95f}, 0.95f, true},
+        {"LuceRiempimento", {12, -55, 0}, {0.93f, 0.95f, 1.0f}, 0.3f, false},
+        {"LuceControluce", {30, 175, 0}, {1.0f, 1.0f, 1.0f}, 0.35f, false},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Def& d = defs[i];
+        dx::SceneObject* o = dx::SceneObject::Create(d.name, st.object);
+        o->node().SetLocalEulerAngles(d.euler);
+        auto* l = o->AddComponent<dx::Light>();
+        l->color = d.color;
+        l->intensity = d.intensity;
+        l->shadows = d.shadows ? dx::LightShadows::Soft : dx::LightShadows::None;
+        l->shadowStrength = 0.85f;  // the fill and the bounce never leave a shadow quite black
+        st.light[i] = l;
+    }
+    return st;
+}
+
 Backdrop BuildBackdrop(dx::SceneObject* cameraObject) {
     Backdrop b;
     b.object = dx::SceneObject::Create("ImmagineSfondo", cameraObject);

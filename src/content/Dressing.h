@@ -49,6 +49,14 @@ struct LightRig {
 };
 LightRig BuildLightRig(dx::Vector3 centre);
 
+// The neutral studio lighting used while the light switch is off ("LuciStudio"): a soft-shadowed
+// key from the upper left in front, an unshadowed fill from the right and a faint rim from behind.
+struct StudioLights {
+    dx::SceneObject* object = nullptr;
+    std::array<dx::Light*, 3> light{};  // key, fill, rim
+};
+StudioLights BuildStudioLights();
+
 struct Backdrop {
     dx::SceneObject* object = nullptr;
     dx::MeshRenderer* renderer = nullptr;

@@ -102,21 +102,26 @@ void WireDressing(ProvaScene& s) {
     p->cieli = s.sky.materials;
     for (SceneObject* grid : s.grids) p->griglie.push_back(grid);
     p->griglia = 1;
-    // Off: the "lights off" icon and label; on: the "lights on" icon, the lights panel button, the rig.
-    SceneObject* spenta =
-        &dx::UiFactory::CreateIcon(&u.luce->object(), "IconaLuceSpenta", dx::icons::kLightbulb, 30)->object();
-    SceneObject* studio =
-        &dx::UiFactory::CreateText(&u.luce->object(), "EtichettaStudio", "Studio", {90, 20}, 14)->object();
+    // Off: the "lights off" icon with its "Studio" label as one group, and the neutral studio lights;
+    // on: the "lights on" icon, the lights panel button, the three-light rig.
+    SceneObject* spenta = dx::UiFactory::CreateObject(&u.luce->object(), "InterruttoreSpento", {0, 0});
+    spenta->GetComponent<dx::UIRect>()->SetAnchors({0, 0}, {1, 1});
+    spenta->GetComponent<dx::UIRect>()->SetSizeDelta({0, 0});
+    SceneObject* iconaSpenta =
+        &dx::UiFactory::CreateIcon(spenta, "IconaLuceSpenta", dx::icons::kLightbulb, 30)->object();
+    SceneObject* etichetta =
+        &dx::UiFactory::CreateText(spenta, "EtichettaStudio", "Studio", {90, 20}, 14)->object();
     SceneObject* accesa =
         &dx::UiFactory::CreateIcon(&u.luce->object(), "IconaLuceAccesa", dx::icons::kSun, 30)->object();
-    for (SceneObject* o : {spenta, studio, accesa}) {
+    for (SceneObject* o : {iconaSpenta, etichetta, accesa}) {
         o->GetComponent<dx::UIRect>()->SetAnchors({1, 0.5f}, {1, 0.5f});
         o->GetComponent<dx::UIRect>()->SetAnchoredPosition({30, 0});  // beside the toggle, clear of its label
         o->GetComponent<dx::Graphic>()->raycastTarget = false;
     }
-    studio->GetComponent<dx::UIRect>()->SetAnchoredPosition({-70, -20});
+    etichetta->GetComponent<dx::UIRect>()->SetAnchoredPosition({-70, -20});
+    SceneObject* studio = BuildStudioLights().object;
     p->switchLuce = {spenta, studio, accesa, &u.apriLuci->object(), s.lights.container};
-    // The appearance settings start with the switch off (studio skins): the switch shows it.
+    // The appearance settings start with the switch off (studio skins and lights): the switch shows it.
     u.luce->SetIsOnWithoutNotify(false);
     for (SceneObject* o : {accesa, &u.apriLuci->object(), s.lights.container}) o->SetActive(false);
     p->scriptLuci = g;

@@ -25,6 +25,9 @@ constexpr int kMaxBones = 128;
 constexpr GLuint kFrameBinding = 0;
 constexpr GLuint kBonesBinding = 1;
 constexpr int kFirstMaterialUnit = 3;  // units 0..2 hold the shadow maps
+// The steepest receiver slope the shadow filter follows, as a tangent (about 72 degrees off the
+// light): beyond it the slope guessed from screen derivatives is an edge artefact, not a surface.
+constexpr float kMaxReceiverTangent = 3.0f;
 
 struct GpuVertex {
     float pos[3];
@@ -753,6 +756,7 @@ struct Prepared {
 struct ShadowView {
     Matrix4x4 viewProj;
     float normalOffset = 0;
+    float maxSlope = 0;  // receiver slope limit in map depth per map uv
 };
 
 // Fits a shadow camera for `l` around the casters; receivers only widen the depth range.
@@ -774,6 +778,7 @@ bool FitShadow(const LightDesc& l, const Bounds& casters, const Bounds& all, int
         Matrix4x4 proj = Matrix4x4::Ortho(-r, r, -r, r, zmin - radius * 0.05f, zmax + radius * 0.05f);
         out.viewProj = proj * view;
         out.normalOffset = 2.0f * r / float(size) * 1.5f;
+        out.maxSlope = kMaxReceiverTangent * 2.0f * r / std::max(zmax - zmin + radius * 0.1f, 1e-4f);
         return true;
     }
     Vector3 toC = c - l.position;
@@ -794,7 +799,10 @@ bool FitShadow(const LightDesc& l, const Bounds& casters, const Bounds& all, int
     Matrix4x4 view = ViewFromPose(l.position, Quaternion::LookRotation(dir, up));
     Matrix4x4 proj = Matrix4x4::Perspective(fov, 1.0f, nearD, farD);
     out.viewProj = proj * view;
-    out.normalOffset = 2.0f * dist * std::tan(fov * 0.5f * mathf::kDeg2Rad) / float(size) * 1.5f;
+    const float width = 2.0f * dist * std::tan(fov * 0.5f * mathf::kDeg2Rad);
+    out.normalOffset = width / float(size) * 1.5f;
+    // Perspective depth is not linear; near the casters it is steeper, so this errs on the safe side.
+    out.maxSlope = kMaxReceiverTangent * width / std::max(farD - nearD, 1e-4f);
     return true;
 }
 
@@ -823,7 +831,7 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
     std::vector<Prepared> opaque, blended;
     opaque.reserve(items.size());
     Bounds casters, everything;
-    bool anyCaster = false, anyItem = false;
+    bool anyCaster = false, anyItem = false;  // anyItem: any shadow receiver
     for (const DrawItem& it : items) {
         if (!it.mesh) continue;
         GpuMesh* g = ResolveMesh(m, serial(), *it.mesh);
@@ -850,12 +858,15 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
                 casters.Encapsulate(it.worldBounds);
             anyCaster = true;
         }
+        // Only receivers widen the shadow maps' depth range: a far sky quad would waste their precision.
+        if (!it.receiveShadows) continue;
         if (!anyItem)
             everything = it.worldBounds;
         else
             everything.Encapsulate(it.worldBounds);
         anyItem = true;
     }
+    if (!anyItem) everything = casters;
     std::stable_sort(opaque.begin(), opaque.end(), [](const Prepared& a, const Prepared& b) {
         if (a.material->renderQueue() != b.material->renderQueue())
             return a.material->renderQueue() < b.material->renderQueue();
@@ -919,11 +930,11 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
         fb.lightColor[i][0] = l.color.r * k, fb.lightColor[i][1] = l.color.g * k,
         fb.lightColor[i][2] = l.color.b * k;
         fb.lightColor[i][3] = l.range;
-        fb.lightShadow[i][0] = -1;
+        fb.lightShadow[i][0] = 0;
         if (!order[std::size_t(i)].shadowed) continue;
         const ShadowView& sv = order[std::size_t(i)].sv;
         int s = shadowCount++;
-        fb.lightShadow[i][0] = float(s);
+        fb.lightShadow[i][0] = sv.maxSlope;
         fb.lightShadow[i][1] = std::clamp(l.shadowStrength, 0.0f, 1.0f);
         fb.lightShadow[i][2] = l.shadowSoftness;
         fb.lightShadow[i][3] = sv.normalOffset;

@@ -2,20 +2,20 @@
 
 namespace dx::gles {
 
-#define DX_FRAME_BLOCK                                                                              \
-    "layout(std140) uniform Frame {\n"                                                              \
-    "    mat4 uView;\n"                                                                             \
-    "    mat4 uProj;\n"                                                                             \
-    "    mat4 uViewProj;\n"                                                                         \
-    "    vec4 uCameraPos;\n" /* xyz; w = 1 for orthographic */                                      \
-    "    vec4 uCameraFwd;\n"                                                                        \
-    "    vec4 uAmbient;\n"                                                                          \
-    "    vec4 uLightPos[4];\n"    /* w = 0: xyz is the travel direction; w = 1: position */         \
-    "    vec4 uLightColor[4];\n"  /* rgb premultiplied by intensity; a = range */                   \
-    "    vec4 uLightShadow[4];\n" /* x = map index or -1, y = strength, z = softness, w = offset */ \
-    "    mat4 uShadowMatrix[3];\n"                                                                  \
-    "    vec4 uViewport;\n" /* x, y, width, height in pixels */                                     \
-    "    vec4 uInfo;\n"     /* x = light count, y = 1 / shadow map size */                          \
+#define DX_FRAME_BLOCK                                                                        \
+    "layout(std140) uniform Frame {\n"                                                        \
+    "    mat4 uView;\n"                                                                       \
+    "    mat4 uProj;\n"                                                                       \
+    "    mat4 uViewProj;\n"                                                                   \
+    "    vec4 uCameraPos;\n" /* xyz; w = 1 for orthographic */                                \
+    "    vec4 uCameraFwd;\n"                                                                  \
+    "    vec4 uAmbient;\n"                                                                    \
+    "    vec4 uLightPos[4];\n"    /* w = 0: xyz is the travel direction; w = 1: position */   \
+    "    vec4 uLightColor[4];\n"  /* rgb premultiplied by intensity; a = range */             \
+    "    vec4 uLightShadow[4];\n" /* x = max slope, y = strength, z = softness, w = offset */ \
+    "    mat4 uShadowMatrix[3];\n"                                                            \
+    "    vec4 uViewport;\n" /* x, y, width, height in pixels */                               \
+    "    vec4 uInfo;\n"     /* x = light count, y = 1 / shadow map size */                    \
     "};\n"
 
 // Vertex inputs and the bone palette shared by the scene and shadow programs.
@@ -116,37 +116,75 @@ uniform float _MajorEvery;
 uniform float _FadeDistance;
 #endif
 
-// Percentage-closer filtering over a 3x3 grid of bilinear compares: soft edges without banding.
-float Pcf(sampler2DShadow map, int i, vec3 P, vec3 N) {
-    vec4 s = uLightShadow[i];
+// Shadow visibility of light i at P (1 = lit): four bilinear compares, each already a 2x2
+// percentage-closer filter in hardware, so four taps give a smooth 4x4-texel penumbra.
+// Acne comes from the receiver's own depth slope across the filter's reach, so each tap is compared
+// at the depth the surface's plane has there (receiver plane bias, from the screen derivatives),
+// and the point is pushed off the surface by a normal offset that grows where the light grazes it.
+// Both stay within a texel or two, so contacts keep their shadows.
+float ShadowTerm(sampler2DShadow map, int i, vec3 P, vec3 N, vec3 L) {
     if (uReceiveShadows < 0.5) return 1.0;
-    vec4 sc = uShadowMatrix[i] * vec4(P + N * s.w, 1.0);
+    vec4 s = uLightShadow[i];
+    float ndl = clamp(dot(N, L), 0.0, 1.0);
+    float grazing = sqrt(1.0 - ndl * ndl);
+    vec4 sc = uShadowMatrix[i] * vec4(P + N * (s.w * (0.35 + grazing)), 1.0);
     sc.xyz /= sc.w;
+    vec3 ddx = dFdx(sc.xyz), ddy = dFdy(sc.xyz);
+    float det = ddx.x * ddy.y - ddx.y * ddy.x;
+    vec2 dz = abs(det) > 1e-14 ? vec2(ddy.y * ddx.z - ddx.y * ddy.z, ddx.x * ddy.z - ddy.x * ddx.z) / det
+                               : vec2(0.0);
+    // Edge-on and silhouette quads give wild slopes; past this the plane guess is not worth trusting.
+    dz = clamp(dz, vec2(-s.x), vec2(s.x));
     if (sc.x <= 0.0 || sc.y <= 0.0 || sc.x >= 1.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
-    vec2 tap = vec2(uInfo.y * max(s.z, 0.5));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x) sum += texture(map, vec3(sc.xy + vec2(float(x), float(y)) * tap, sc.z));
-    return mix(1.0, sum / 9.0, s.y);
+    vec2 t = vec2(uInfo.y * s.z);
+    vec2 bx = dz * t;
+    float sum = texture(map, vec3(sc.x - t.x, sc.y - t.y, sc.z - bx.x - bx.y)) +
+                texture(map, vec3(sc.x + t.x, sc.y - t.y, sc.z + bx.x - bx.y)) +
+                texture(map, vec3(sc.x - t.x, sc.y + t.y, sc.z - bx.x + bx.y)) +
+                texture(map, vec3(sc.x + t.x, sc.y + t.y, sc.z + bx.x + bx.y));
+    return mix(1.0, sum * 0.25, s.y);
 }
 
 // Light and shadow counts are compiled in: the shadowed lights come first, light i uses map i.
+// GATHER_LIGHTS calls ACCUM(i, L, atten, shadow) once per light; each material defines ACCUM.
 #if SHADOW_COUNT > 0
-#define SHADOW_0 Pcf(uShadow0, 0, P, N)
+#define SHADOW_0(L) ShadowTerm(uShadow0, 0, P, N, L)
 #else
-#define SHADOW_0 1.0
+#define SHADOW_0(L) 1.0
 #endif
 #if SHADOW_COUNT > 1
-#define SHADOW_1 Pcf(uShadow1, 1, P, N)
+#define SHADOW_1(L) ShadowTerm(uShadow1, 1, P, N, L)
 #else
-#define SHADOW_1 1.0
+#define SHADOW_1(L) 1.0
 #endif
 #if SHADOW_COUNT > 2
-#define SHADOW_2 Pcf(uShadow2, 2, P, N)
+#define SHADOW_2(L) ShadowTerm(uShadow2, 2, P, N, L)
 #else
-#define SHADOW_2 1.0
+#define SHADOW_2(L) 1.0
 #endif
-#define SHADOW_3 1.0
+#define SHADOW_3(L) 1.0
+#define LIGHT_AT(i, SH) { float at_; vec3 L_ = LightDir(i, P, at_); ACCUM(i, L_, at_, SH(L_)); }
+#if LIGHT_COUNT > 0
+#define LIGHT_0 LIGHT_AT(0, SHADOW_0)
+#else
+#define LIGHT_0
+#endif
+#if LIGHT_COUNT > 1
+#define LIGHT_1 LIGHT_AT(1, SHADOW_1)
+#else
+#define LIGHT_1
+#endif
+#if LIGHT_COUNT > 2
+#define LIGHT_2 LIGHT_AT(2, SHADOW_2)
+#else
+#define LIGHT_2
+#endif
+#if LIGHT_COUNT > 3
+#define LIGHT_3 LIGHT_AT(3, SHADOW_3)
+#else
+#define LIGHT_3
+#endif
+#define GATHER_LIGHTS LIGHT_0 LIGHT_1 LIGHT_2 LIGHT_3
 
 // Direction to the light and its falloff at P.
 vec3 LightDir(int i, vec3 P, out float atten) {
@@ -171,10 +209,20 @@ void WriteNormal(vec3 N, float surface) {
     oNormal = vec4(normalize(mat3(uView) * N) * 0.5 + 0.5, surface);
 }
 
+// Sky above, floor below: the ambient is brighter on upward faces, so the form reads even in shadow.
+vec3 Ambient(vec3 N) {
+    return uAmbient.rgb * mix(0.55, 1.15, N.y * 0.5 + 0.5);
+}
+
+// A soft shoulder above 0.8: several lights on a pale skin never clip to flat white.
+vec3 Rolloff(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, vec3(0.8)) + over / (1.0 + over * 5.0);
+}
+
 #if defined(KIND_SKIN)
-vec3 SkinLight(int i, float sh, vec3 P, vec3 N, vec3 V, vec3 base, float w, float expo) {
-    float atten;
-    vec3 L = LightDir(i, P, atten);
+void SkinLight(int i, vec3 L, float atten, float sh, vec3 N, vec3 V, vec3 base, float w, float expo,
+               inout vec3 col) {
     float ndl = dot(N, L);
     float direct = max(ndl, 0.0);
     float wrapped = max((ndl + w) / (1.0 + w), 0.0);
@@ -182,16 +230,35 @@ vec3 SkinLight(int i, float sh, vec3 P, vec3 N, vec3 V, vec3 base, float w, floa
     vec3 scatter = base * _SubsurfaceColor.rgb * (wrapped - direct) * mix(sh, 1.0, 0.4);
     vec3 H = normalize(L + V);
     float highlight = pow(max(dot(N, H), 0.0), expo) * _SpecularStrength * smoothstep(0.0, 0.25, ndl);
-    return uLightColor[i].rgb * atten * (base * direct * sh + scatter + vec3(highlight * sh));
+    col += uLightColor[i].rgb * atten * (base * direct * sh + scatter + vec3(highlight * sh));
+}
+#endif
+#if defined(KIND_STUDIO)
+// A matte studio surface under a large soft source: the direct light wraps a little past the
+// terminator, and a broad, faint sheen marks where the light comes from.
+void StudioLight(int i, vec3 L, float atten, float sh, vec3 N, vec3 V, inout vec3 diffuse, inout vec3 sheen) {
+    float ndl = dot(N, L);
+    float soft = max((ndl + 0.35) / 1.35, 0.0);
+    float lit = max(ndl, 0.0) * sh * 0.82 + soft * soft * mix(sh, 1.0, 0.5) * 0.18;
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(N, H), 0.0), 18.0) * 0.07 * sh * smoothstep(0.0, 0.3, ndl);
+    diffuse += uLightColor[i].rgb * atten * lit;
+    sheen += uLightColor[i].rgb * atten * spec;
 }
 #endif
 #if defined(KIND_TOON) && !defined(OUTLINE)
-void ToonLight(int i, float sh, vec3 P, vec3 N, float bands, inout float litSum, inout vec3 tint) {
-    float atten;
-    vec3 L = LightDir(i, P, atten);
+void ToonLight(int i, vec3 L, float atten, float sh, vec3 N, float bands, inout float litSum, inout vec3 tint) {
     float ndl = max(dot(N, L), 0.0) * step(0.5, sh);
     litSum += ceil(ndl * bands - 0.15) / bands * atten;
     tint += uLightColor[i].rgb * atten;
+}
+#endif
+#if defined(KIND_GRID)
+// How much of the light reaching the floor the casters hold back: 0 in full light, 1 in full shadow.
+void GridLight(int i, vec3 L, float atten, float sh, vec3 N, inout float reach, inout float held) {
+    float w = dot(uLightColor[i].rgb, vec3(0.299, 0.587, 0.114)) * atten * max(dot(N, L), 0.0);
+    reach += w;
+    held += w * (1.0 - sh);
 }
 #endif
 
@@ -202,30 +269,27 @@ void main() {
 #if defined(KIND_SKIN)
     vec4 base = _Color * texture(_MainTex, vUV) * vColor;
     vec3 V = ViewDir(P);
-    vec3 col = uAmbient.rgb * base.rgb;
+    vec3 col = Ambient(N) * base.rgb;
     float w = clamp(_Wrap, 0.0, 1.0);
     float expo = mix(6.0, 90.0, clamp(_Glossiness, 0.0, 1.0));
-#define SKIN_LIGHT(i, sh) col += SkinLight(i, sh, P, N, V, base.rgb, w, expo)
-#if LIGHT_COUNT > 0
-    SKIN_LIGHT(0, SHADOW_0);
-#endif
-#if LIGHT_COUNT > 1
-    SKIN_LIGHT(1, SHADOW_1);
-#endif
-#if LIGHT_COUNT > 2
-    SKIN_LIGHT(2, SHADOW_2);
-#endif
-#if LIGHT_COUNT > 3
-    SKIN_LIGHT(3, SHADOW_3);
-#endif
+#define ACCUM(i, L, at, sh) SkinLight(i, L, at, sh, N, V, base.rgb, w, expo, col)
+    GATHER_LIGHTS
+#undef ACCUM
     col += _EmissionColor.rgb;
-    oColor = vec4(col, base.a);
+    oColor = vec4(Rolloff(col), base.a);
     WriteNormal(N, 1.0);
 #elif defined(KIND_STUDIO)
     vec4 base = _Color * texture(_MainTex, vUV) * vColor;
-    float facing = clamp(dot(N, ViewDir(P)), 0.0, 1.0);
-    float shade = mix(1.0, 0.55 + 0.45 * facing, clamp(_ShadeStrength, 0.0, 1.0));
-    oColor = vec4(base.rgb * shade, base.a);
+    vec3 V = ViewDir(P);
+    vec3 diffuse = Ambient(N);
+    vec3 sheen = vec3(0.0);
+#define ACCUM(i, L, at, sh) StudioLight(i, L, at, sh, N, V, diffuse, sheen)
+    GATHER_LIGHTS
+#undef ACCUM
+    // A little darkening towards the silhouette keeps the outline readable against any sky.
+    float facing = clamp(dot(N, V), 0.0, 1.0);
+    float edge = mix(1.0, 0.78 + 0.22 * sqrt(facing), clamp(_ShadeStrength, 0.0, 1.0));
+    oColor = vec4(Rolloff(base.rgb * diffuse * edge + sheen), base.a);
     WriteNormal(N, 1.0);
 #elif defined(KIND_TOON)
 #ifdef OUTLINE
@@ -234,22 +298,12 @@ void main() {
 #else
     vec4 base = _Color * texture(_MainTex, vUV) * vColor;
     float bands = max(floor(_Bands + 0.5), 1.0);
-    vec3 col = uAmbient.rgb * base.rgb * 0.5;
+    vec3 col = Ambient(N) * base.rgb * 0.5;
     float litSum = 0.0;
     vec3 tint = vec3(0.0);
-#define TOON_LIGHT(i, sh) ToonLight(i, sh, P, N, bands, litSum, tint)
-#if LIGHT_COUNT > 0
-    TOON_LIGHT(0, SHADOW_0);
-#endif
-#if LIGHT_COUNT > 1
-    TOON_LIGHT(1, SHADOW_1);
-#endif
-#if LIGHT_COUNT > 2
-    TOON_LIGHT(2, SHADOW_2);
-#endif
-#if LIGHT_COUNT > 3
-    TOON_LIGHT(3, SHADOW_3);
-#endif
+#define ACCUM(i, L, at, sh) ToonLight(i, L, at, sh, N, bands, litSum, tint)
+    GATHER_LIGHTS
+#undef ACCUM
     int count = LIGHT_COUNT;
     float t = clamp(litSum, 0.0, 1.0);
     vec3 lightTint = count > 0 ? tint / max(float(count), 1.0) : vec3(1.0);
@@ -274,11 +328,23 @@ void main() {
     float fade = 1.0 - smoothstep(_FadeDistance * 0.6, _FadeDistance, length(uCameraPos.xyz - P));
     // Lines fade out before they get thinner than a pixel apart.
     fade *= 1.0 - smoothstep(0.25, 0.5, max(fw.x, fw.y));
+    // The floor catches the casters' shadows: it darkens its fill and lines, and where it has no
+    // fill it lays a translucent shade over whatever lies behind.
+    float reach = 0.0, held = 0.0;
+#define ACCUM(i, L, at, sh) GridLight(i, L, at, sh, N, reach, held)
+    GATHER_LIGHTS
+#undef ACCUM
+    float shade = reach > 1e-4 ? held / reach : 0.0;
+    shade *= 1.0 - smoothstep(_FadeDistance * 0.3, _FadeDistance * 0.7, length(uCameraPos.xyz - P));
     vec4 lineCol = vec4(_Color.rgb, _Color.a * line * fade);
     float a = lineCol.a + _BackColor.a * (1.0 - lineCol.a);
     vec3 rgb = a > 0.0 ? (lineCol.rgb * lineCol.a + _BackColor.rgb * _BackColor.a * (1.0 - lineCol.a)) / a : vec3(0.0);
-    if (a <= 0.002) discard;
-    oColor = vec4(rgb, a);
+    rgb *= 1.0 - shade * 0.6;
+    float shadeA = shade * 0.5;
+    float outA = a + shadeA * (1.0 - a);
+    rgb = outA > 0.0 ? rgb * a / outA : vec3(0.0);
+    if (outA <= 0.002) discard;
+    oColor = vec4(rgb, outA);
     WriteNormal(N, 0.0);
 #elif defined(KIND_SPRITE)
     vec4 c = _Color * texture(_MainTex, vUV) * vColor;
@@ -327,6 +393,8 @@ void main() { oColor = vec4(texture(uColor, vUV).rgb, 1.0); }
 )";
 
 const char* const kFilterFragment = R"(
+// The edge looks read depth: a lower-precision sampler would step it into contour lines.
+precision highp sampler2D;
 in vec2 vUV;
 uniform sampler2D uColor;
 uniform sampler2D uDepth;
@@ -405,6 +473,16 @@ float PaperTexture(vec2 px) {
 // The picture scales with the screen: strokes and dots are sized against a 720-pixel-high frame.
 float Scale() { return max(uSize.y / 720.0, 1.0); }
 
+// 1 on the hand and props, 0 on the sky, backdrop and floor grid.
+float SurfaceAt(vec2 uv) { return texture(uNormal, uv).a; }
+
+// The brightness the ink styles draw: the background carries no form, so it is lifted to a light
+// tone (its shadows still show) and the hand stays the subject.
+float InkTone(vec3 c, float surface, float keep) {
+    float l = Luma(c);
+    return mix(1.0 - (1.0 - l) * keep, l, surface);
+}
+
 void main() {
     vec2 uv = vUV;
     vec2 px = uv * uSize;
@@ -415,7 +493,8 @@ void main() {
     oColor = vec4(mix(src, ink, clamp(e * uParams.x, 0.0, 1.0) * 0.85), 1.0);
 #elif defined(FILTER_SCREENTONE)
     float s = Scale();
-    float l = Luma(src);
+    float surface = SurfaceAt(uv);
+    float l = InkTone(src, surface, 0.25);
     // Halftone dots on a 45-degree screen; dark tones grow the dots until they merge.
     float cell = 6.0 * s;
     vec2 r = mat2(0.7071, -0.7071, 0.7071, 0.7071) * px / cell;
@@ -426,14 +505,15 @@ void main() {
     float aa = 0.6 / cell;  // crisp dots, as printed tone sheets are
     float dots = 1.0 - smoothstep(radius - aa, radius + aa, dist);
     float solid = smoothstep(0.18, 0.1, l);
-    float edge = max(GeometryEdge(uv, 1.2 * s), smoothstep(0.25, 0.6, LumaEdge(uv, s)));
+    float edge = max(GeometryEdge(uv, 1.2 * s), smoothstep(0.25, 0.6, LumaEdge(uv, s)) * surface);
     float ink = max(max(dots, solid), edge);
     oColor = vec4(mix(vec3(0.98, 0.98, 0.96), vec3(0.05), ink), 1.0);
 #elif defined(FILTER_INKLINE)
     float s = Scale();
-    float l = Luma(src);
+    float surface = SurfaceAt(uv);
+    float l = InkTone(src, surface, 0.35);
     float lines = max(GeometryEdge(uv, 1.0 * s), GeometryEdge(uv, 2.0 * s) * 0.8);
-    lines = max(lines, smoothstep(0.2, 0.5, LumaEdge(uv, 1.5 * s)));
+    lines = max(lines, smoothstep(0.2, 0.5, LumaEdge(uv, 1.5 * s)) * surface);
     // Hatching only in the shadows, cross-hatching in the deepest ones.
     float spacing = 5.0 * s;
     float h1 = 1.0 - smoothstep(0.6, 1.2, abs(mod(px.x + px.y, spacing) - spacing * 0.5) / s * 0.9);
@@ -456,7 +536,8 @@ void main() {
 #elif defined(FILTER_PENCIL)
     float s = Scale();
     vec2 p = px / s;
-    float l = Luma(src);
+    float surface = SurfaceAt(uv);
+    float l = InkTone(src, surface, 0.35);
     float grain = PaperTexture(p);
     // Three layers of wobbly strokes at different angles, each starting at a darker tone.
     float wob = Noise(p / 14.0) * 3.0;
@@ -468,7 +549,7 @@ void main() {
     tone += smoothstep(0.5, 0.2, l) * smoothstep(0.55, 0.2, s2);
     tone += smoothstep(0.3, 0.05, l) * smoothstep(0.6, 0.2, s3);
     tone += smoothstep(0.85, 0.2, l) * 0.25;
-    float outline = max(GeometryEdge(uv, 1.0 * s), smoothstep(0.2, 0.6, LumaEdge(uv, 1.5 * s)) * 0.7);
+    float outline = max(GeometryEdge(uv, 1.0 * s), smoothstep(0.2, 0.6, LumaEdge(uv, 1.5 * s)) * 0.7 * surface);
     outline *= 0.7 + 0.3 * Noise(p / 3.0);
     // Graphite catches on the paper's tooth: the grain breaks the strokes up.
     float mark = clamp((tone * 0.55 + outline * 0.85) * (0.65 + 0.6 * Hash(floor(p * 0.7)) * (grain - 0.9) * 8.0), 0.0, 1.0);
@@ -477,19 +558,27 @@ void main() {
     oColor = vec4(mix(paper, graphite, mark), 1.0);
 #elif defined(FILTER_COMICS)
     float s = Scale();
-    float l = Luma(src);
-    // Flat colour: keep the hue, boost saturation, snap brightness to three bright levels.
-    float v = max(src.r, max(src.g, src.b));
-    vec3 chroma = src / max(v, 1e-3);
-    chroma = clamp(mix(vec3(Luma(chroma)), chroma, 1.4), 0.0, 1.0);
-    float level = floor(v * 3.0 + 0.5) / 3.0;
-    vec3 flat_ = chroma * mix(0.25, 1.0, level);
-    // Ben-Day dots in the mid shadows.
+    float surface = SurfaceAt(uv);
+    // The cels follow a slightly blurred picture, so their borders are clean curves, not noise.
+    vec2 b = uTexel * 1.5 * s;
+    vec3 soft = (src * 2.0 + texture(uColor, uv + b).rgb + texture(uColor, uv - b).rgb +
+                 texture(uColor, uv + vec2(b.x, -b.y)).rgb + texture(uColor, uv - vec2(b.x, -b.y)).rgb) / 6.0;
+    float v = max(soft.r, max(soft.g, soft.b));
+    vec3 chroma = soft / max(v, 1e-3);
+    chroma = clamp(mix(vec3(Luma(chroma)), chroma, 1.35), 0.0, 1.0);
+    // Surfaces take three flat cels (shadow, light, highlight) with antialiased borders; the
+    // background keeps its own smooth tone, only more saturated.
+    float aa = 0.03;
+    float lit = smoothstep(0.5 - aa, 0.5 + aa, v);
+    float cel = mix(0.52, 0.86, lit);
+    cel = mix(cel, 1.0, smoothstep(0.88 - aa, 0.88 + aa, v));
+    vec3 flat_ = chroma * mix(v, cel, surface);
+    // Ben-Day dots in the shadow cel.
     vec2 r = mat2(0.966, -0.259, 0.259, 0.966) * px / (5.0 * s);
-    float dots = step(length(fract(r) - 0.5), 0.28) * step(l, 0.45) * step(0.12, l);
-    flat_ *= 1.0 - dots * 0.35;
-    float ink = max(GeometryEdge(uv, 1.5 * s), GeometryEdge(uv, 3.0 * s));
-    ink = max(ink, smoothstep(0.3, 0.6, LumaEdge(uv, 2.0 * s)));
+    float dots = (1.0 - smoothstep(0.26, 0.32, length(fract(r) - 0.5))) * (1.0 - lit) * surface;
+    flat_ *= 1.0 - dots * 0.22;
+    float ink = max(GeometryEdge(uv, 1.5 * s), GeometryEdge(uv, 3.0 * s) * 0.8);
+    ink = max(ink, smoothstep(0.3, 0.6, LumaEdge(uv, 2.0 * s)) * surface);
     oColor = vec4(mix(flat_, vec3(0.02), clamp(ink * 1.2, 0.0, 1.0)), 1.0);
 #elif defined(FILTER_BLUEPRINT)
     float s = Scale();
@@ -499,7 +588,8 @@ void main() {
     vec2 gm = abs(fract(px / (120.0 * s) - 0.5) - 0.5) * 120.0 * s;
     grid = max(grid, (1.0 - smoothstep(0.5, 1.4, min(gm.x, gm.y))) * 0.3);
     float surface = texture(uNormal, uv).a;
-    float lines = max(GeometryEdge(uv, 1.0 * s), smoothstep(0.15, 0.45, LumaEdge(uv, 1.5 * s)) * surface);
+    // Only firm changes of brightness (shadow borders, painted detail) draw; soft shading does not.
+    float lines = max(GeometryEdge(uv, 1.0 * s), smoothstep(0.3, 0.6, LumaEdge(uv, 1.5 * s)) * 0.7 * surface);
     vec3 c = paper + vec3(0.05, 0.08, 0.1) * surface;
     c = mix(c, vec3(0.55, 0.7, 0.9), grid);
     c = mix(c, vec3(0.97, 0.98, 1.0), clamp(lines * 1.3, 0.0, 1.0));

@@ -14,7 +14,7 @@ LightDesc Light::Describe() const {
     d.range = std::max(0.0f, range);
     d.shadows = shadows != LightShadows::None;
     d.shadowStrength = std::clamp(shadowStrength, 0.0f, 1.0f);
-    d.shadowSoftness = shadows == LightShadows::Soft ? 1.6f : 0.6f;
+    d.shadowSoftness = shadows == LightShadows::Soft ? 1.0f : 0.5f;
     return d;
 }
 

@@ -14,13 +14,15 @@
 //   "Dexilo/Skin"        lit: three coloured lights + ambient, soft specular, wrap (subsurface-like)
 //                        light, shadows. _Color, _MainTex, _Glossiness, _SpecularStrength, _Wrap,
 //                        _SubsurfaceColor, _EmissionColor
-//   "Dexilo/Studio"      the unlit look of a skin (used while the light switch is off): soft
-//                        camera-facing shading, no lights. _Color, _MainTex, _ShadeStrength
+//   "Dexilo/Studio"      a matte studio look of a skin (used while the light switch is off, under the
+//                        neutral studio lights): wrapped diffuse, a faint broad sheen, shadows;
+//                        _ShadeStrength darkens towards the silhouette. _Color, _MainTex, _ShadeStrength
 //   "Dexilo/Toon"        banded lighting with an ink outline; _Outline is the outline width (0.017 gives
 //                        about 3 pixels on a 720-pixel-high picture). _Color, _ShadeColor, _MainTex,
 //                        _Outline, _OutlineColor, _Bands
 //   "Dexilo/Backdrop"    textured unlit, for sky and backdrop quads. _Color, _MainTex
-//   "Dexilo/Grid"        floor grid drawn in world space, fading with distance. _Color (lines),
+//   "Dexilo/Grid"        floor grid drawn in world space, fading with distance; catches shadows (a
+//                        grid without fill lays a translucent shade on what is behind). _Color (lines),
 //                        _BackColor (fill), _CellSize, _LineWidth (pixels), _MajorEvery, _FadeDistance
 //   "Dexilo/UnlitColor"  flat colour × vertex colour, alpha-blended (markers, halo, lines). _Color
 //   "Dexilo/Sprite"      texture × colour × vertex colour, alpha-blended (sprites, 3D text). _Color, _MainTex
@@ -64,7 +66,10 @@ class Shader {
     int FindProperty(std::string_view name) const;  // -1 when absent
     BlendMode blend() const { return blend_; }
     int renderQueue() const { return queue_; }
-    bool lit() const { return kind_ == ShaderKind::Skin || kind_ == ShaderKind::Toon; }
+    bool lit() const {
+        return kind_ == ShaderKind::Skin || kind_ == ShaderKind::Studio || kind_ == ShaderKind::Toon ||
+               kind_ == ShaderKind::Grid;
+    }
 
     // Built-in shader by name; nullptr (and a warning) when unknown.
     static const Shader* Find(std::string_view name);
