@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "app/StateDump.h"
 #include "content/Scenes.h"
@@ -13,7 +15,15 @@
 #include "platform/core/Prefs.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/Texture.h"
+#include "platform/services/ImagePicker.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 
@@ -103,6 +113,8 @@ class Runner {
             return Frames(1);
         }
         if (s.contains("key")) return Key(s);
+        if (s.contains("type")) return Type(s);
+        if (s.contains("drop")) return Drop(s);
         if (s.contains("tap")) return Tap(s);
         if (s.contains("press")) return Press(s, true);
         if (s.contains("release")) return Press(s, false);
@@ -114,6 +126,7 @@ class Runner {
         if (s.contains("shot")) return Shot(s);
         if (s.contains("dump")) return Dump(s);
         if (s.contains("expect")) return Expect(s);
+        if (s.contains("until")) return Until(s);
         if (s.contains("wait")) {
             float secs = ReadNumber(s, "wait");
             if (secs < 0 || !std::isfinite(secs)) throw Fail{"\"wait\" must be a number of seconds >= 0"};
@@ -165,6 +178,24 @@ class Runner {
         Frames(1);
     }
 
+    // Text typed into the focused field, as the keyboard's text input delivers it.
+    void Type(const Json& s) {
+        if (!s.at("type").is_string()) throw Fail{"\"type\" must be a text"};
+        input().QueueText(s.at("type").get<std::string>());
+        Frames(1);
+    }
+
+    // A file dropped onto the window: the same call the window makes, with an absolute path.
+    void Drop(const Json& s) {
+        if (!s.at("drop").is_string() || s.at("drop").get<std::string>().empty())
+            throw Fail{"\"drop\" must be a file path"};
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::absolute(s.at("drop").get<std::string>(), ec);
+        if (ec) throw Fail{"cannot make \"" + s.at("drop").get<std::string>() + "\" absolute"};
+        dx::FileDrop::Dropped(p);
+        Frames(1);
+    }
+
     dx::SceneObject& Named(const Json& nameJson) {
         if (!nameJson.is_string()) throw Fail{"the target must be an object name"};
         std::string name = nameJson.get<std::string>();
@@ -190,6 +221,18 @@ class Runner {
         if (p.z <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
             throw Fail{"\"" + o.name() + "\" is behind the camera"};
         return {p.x, p.y};
+    }
+
+    // A screen point: [x, y] in pixels, an object's name (where a tap on it lands), or
+    // {"at": name, "offset": [dx, dy]} (pixels from that point).
+    Vector2 PointOf(const Json& j, const char* what) {
+        if (j.is_string()) return ScreenPointOf(Named(j));
+        if (j.is_object()) {
+            Vector2 p = ScreenPointOf(Named(j.at("at")));
+            if (j.contains("offset")) p += ReadPoint(j.at("offset"), "\"offset\"");
+            return p;
+        }
+        return ReadPoint(j, what);
     }
 
     void Tap(const Json& s) {
@@ -258,7 +301,8 @@ class Runner {
     }
 
     void Drag(const Json& d) {
-        Vector2 from = ReadPoint(d.at("from"), "\"from\""), to = ReadPoint(d.at("to"), "\"to\"");
+        // Both ends are read before the finger goes down: "to" may name what the drag moves.
+        Vector2 from = PointOf(d.at("from"), "\"from\""), to = PointOf(d.at("to"), "\"to\"");
         int frames = ReadFrames(d, 20);
         int fingers = d.value("fingers", 1);
         if (fingers != 1 && fingers != 2) throw Fail{"\"fingers\" must be 1 or 2"};
@@ -381,7 +425,17 @@ class Runner {
     //   "prefs:KEY"                           the stored value (absent: null)
     //   "log:TEXT"                            whether a log line of the run contains TEXT
     //   "file:PATH"                           whether the file exists
-    // Members and node properties may be followed by parts of the value: ".y" of a vector, ".r" of a
+    //   "text:PATH"                           the file's content (absent: null)
+    //   "json:PATH"                           the file's content as JSON (absent or malformed: null)
+    //   "image:PATH"                          [width, height] of a PNG or JPEG (unreadable: null)
+    //   "point:Object"                        {x, y}: where a tap on the object lands, in pixels
+    //   "onscreen:Object"                     whether the widget's rectangle (a 3D object: its point)
+    //                                         lies wholly inside the screen
+    //   "screen"                              [width, height] of the screen in pixels
+    // Besides reflected fields, members include the text of a label or text field, a text field's
+    // isFocused, a widget's interactable, a dropdown's value, a renderer's material (its name) and
+    // mainTexture ([width, height] of its material's main texture, null without one).
+    // Members, node properties and points may be followed by parts of the value: ".y" of a vector, ".r" of a
     // colour, ".2" of a list ("node:PolsoPointer0.localEulerAngles.y", "Luce0/Light.color.b").
     Json Read(const std::string& what) {
         auto prefix = [&](const char* p) {
@@ -406,38 +460,87 @@ class Runner {
             std::error_code ec;
             return std::filesystem::exists(prefix("file:"), ec);
         }
+        if (what.rfind("text:", 0) == 0) {
+            auto text = ReadFile(prefix("text:"));
+            return text ? Json(*text) : Json(nullptr);
+        }
+        if (what.rfind("json:", 0) == 0) {
+            auto text = ReadFile(prefix("json:"));
+            auto j = text ? dx::json::Parse(*text, nullptr) : std::nullopt;
+            return j ? *j : Json(nullptr);
+        }
+        if (what.rfind("image:", 0) == 0) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(prefix("image:"), ec)) return nullptr;
+            dx::Image img = dx::LoadImageFile(prefix("image:"));
+            if (img.empty()) return nullptr;
+            return Json::array({img.width(), img.height()});
+        }
+        if (what.rfind("onscreen:", 0) == 0) return OnScreen(Named(Json(prefix("onscreen:"))));
+        if (what == "screen") return Json::array({host_.width(), host_.height()});
         if (what == "scene") {
             dx::Scene* s = dx::SceneManager::GetActiveScene();
             return s ? Json(s->name()) : Json(nullptr);
         }
         const bool node = what.rfind("node:", 0) == 0;
+        if (what.rfind("point:", 0) == 0) {
+            // "point:Object" or "point:Object.x": the name ends at the first dot.
+            const std::string rest = prefix("point:");
+            const auto dot = rest.find('.');
+            Json v;
+            dx::ToJsonValue(ScreenPointOf(Named(Json(rest.substr(0, dot)))), v);
+            return dot == std::string::npos ? v : Part(what, v, rest.substr(dot + 1));
+        }
         const std::string target = node ? prefix("node:") : what;
         // The owner ends at the first dot after its last slash; object and type names hold no dots.
         const auto slash = target.rfind('/');
         const auto dot = target.find('.', slash == std::string::npos ? 0 : slash);
         if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
             throw Fail{"cannot read \"" + what + "\""};
-        std::vector<std::string> parts;
-        for (std::size_t from = dot + 1;;) {
-            auto next = target.find('.', from);
-            parts.push_back(target.substr(from, next == std::string::npos ? next : next - from));
-            if (next == std::string::npos) break;
-            from = next + 1;
-        }
-        Json v = node ? NodeValue(target.substr(0, dot), parts[0])
-                      : MemberValue(FindComponent(target.substr(0, dot)), parts[0]);
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            const std::string& p = parts[i];
+        const auto next = target.find('.', dot + 1);
+        const std::string member = target.substr(dot + 1, next == std::string::npos ? next : next - dot - 1);
+        Json v = node ? NodeValue(target.substr(0, dot), member)
+                      : MemberValue(FindComponent(target.substr(0, dot)), member);
+        return next == std::string::npos ? v : Part(what, v, target.substr(next + 1));
+    }
+
+    // Descends "a.b.2" into a value: keys of objects, indices of lists.
+    static Json Part(const std::string& what, Json v, const std::string& path) {
+        for (std::size_t from = 0;;) {
+            const auto next = path.find('.', from);
+            const std::string p = path.substr(from, next == std::string::npos ? next : next - from);
             if (v.is_object() && v.contains(p)) {
                 v = Json(v[p]);
-            } else if (v.is_array() && !p.empty() && p.find_first_not_of("0123456789") == std::string::npos &&
-                       std::stoul(p) < v.size()) {
+            } else if (v.is_array() && !p.empty() && p.size() < 9 &&
+                       p.find_first_not_of("0123456789") == std::string::npos && std::stoul(p) < v.size()) {
                 v = Json(v[std::stoul(p)]);
             } else {
                 throw Fail{"\"" + what + "\": no part \"" + p + "\" in " + v.dump()};
             }
+            if (next == std::string::npos) return v;
+            from = next + 1;
         }
-        return v;
+    }
+
+    static std::optional<std::string> ReadFile(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) return std::nullopt;
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    }
+
+    bool OnScreen(dx::SceneObject& o) {
+        const float w = float(host_.width()), h = float(host_.height());
+        auto inside = [&](Vector2 p) {
+            return p.x >= -0.5f && p.y >= -0.5f && p.x <= w + 0.5f && p.y <= h + 0.5f;
+        };
+        if (auto* r = o.GetComponent<dx::UIRect>()) {
+            Vector2 c[4];
+            r->GetWorldCorners(c);
+            return inside(c[0]) && inside(c[1]) && inside(c[2]) && inside(c[3]);
+        }
+        return inside(ScreenPointOf(o));
     }
 
     Json MemberValue(dx::Component* comp, const std::string& member) {
@@ -456,6 +559,22 @@ class Runner {
             if (member == "maxValue") return sl->maxValue();
         }
         if (auto* t = dynamic_cast<dx::Toggle*>(comp); t && member == "isOn") return t->isOn();
+        if (auto* f = dynamic_cast<dx::TextField*>(comp)) {
+            if (member == "text") return f->text();
+            if (member == "isFocused") return f->isFocused();
+        }
+        if (auto* t = dynamic_cast<dx::TextBase*>(comp); t && member == "text") return t->text();
+        if (auto* d = dynamic_cast<dx::Dropdown*>(comp); d && member == "value") return d->value();
+        if (auto* sel = dynamic_cast<dx::Selectable*>(comp); sel && member == "interactable")
+            return sel->interactable();
+        if (auto* r = dynamic_cast<dx::Renderer*>(comp);
+            r && (member == "material" || member == "mainTexture")) {
+            dx::MaterialPtr m = r->sharedMaterial();
+            if (!m) return nullptr;
+            if (member == "material") return m->name;
+            const auto& t = m->mainTexture();
+            return t ? Json::array({t->width(), t->height()}) : Json(nullptr);
+        }
         throw Fail{type.name + " has no field " + member};
     }
 
@@ -514,23 +633,53 @@ class Runner {
         return comp;
     }
 
-    void Expect(const Json& s) {
-        if (!s.at("expect").is_string()) throw Fail{"\"expect\" must name what to read"};
-        Json v = Read(s.at("expect").get<std::string>());
+    // Why the value of an "expect" or "until" step does not match; empty when it does.
+    static std::string Mismatch(const Json& s, const Json& v) {
         if (s.contains("near")) {
             double want = s.at("near").get<double>(), tol = s.value("tol", 1e-3);
             if (!v.is_number() || std::fabs(v.get<double>() - want) > tol)
-                throw Fail{"expected " + std::to_string(want) + " +/- " + std::to_string(tol) + ", got " +
-                           v.dump()};
+                return "expected " + std::to_string(want) + " +/- " + std::to_string(tol) + ", got " +
+                       v.dump();
+        } else if (s.contains("between")) {
+            const Json& r = s.at("between");
+            if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number())
+                throw Fail{"\"between\" must be [low, high]"};
+            if (!v.is_number() || v.get<double>() < r[0].get<double>() ||
+                v.get<double>() > r[1].get<double>())
+                return "expected " + r[0].dump() + " to " + r[1].dump() + ", got " + v.dump();
         } else if (s.contains("equals")) {
             const Json& want = s.at("equals");
-            bool same =
-                v == want || (v.is_number() && want.is_number() && v.get<double>() == want.get<double>());
-            if (!same) throw Fail{"expected " + want.dump() + ", got " + v.dump()};
+            // Objects compare by their keys, whatever order a file wrote them in.
+            bool same = v == want || nlohmann::json(v) == nlohmann::json(want) ||
+                        (v.is_number() && want.is_number() && v.get<double>() == want.get<double>());
+            if (!same) return "expected " + want.dump() + ", got " + v.dump();
         } else if (s.contains("not")) {
-            if (v == s.at("not")) throw Fail{"expected anything but " + v.dump()};
+            if (v == s.at("not")) return "expected anything but " + v.dump();
         } else {
-            throw Fail{"\"expect\" needs \"equals\", \"near\" or \"not\""};
+            throw Fail{"\"expect\" and \"until\" need \"equals\", \"near\", \"between\" or \"not\""};
+        }
+        return {};
+    }
+
+    void Expect(const Json& s) {
+        if (!s.at("expect").is_string()) throw Fail{"\"expect\" must name what to read"};
+        if (std::string why = Mismatch(s, Read(s.at("expect").get<std::string>())); !why.empty())
+            throw Fail{why};
+    }
+
+    // Runs frames until the expectation holds, for outcomes that arrive from outside the frame (a
+    // network reply, a chooser process); fails once "within" seconds of app time (default 5) pass.
+    void Until(const Json& s) {
+        if (!s.at("until").is_string()) throw Fail{"\"until\" must name what to read"};
+        const std::string what = s.at("until").get<std::string>();
+        const double within = s.contains("within") ? ReadNumber(s, "within") : 5.0;
+        if (!(within >= 0) || within > 600) throw Fail{"\"within\" must be 0 to 600 seconds"};
+        const int limit = int(std::ceil(within / dt_ - 1e-6));
+        for (int i = 0;; ++i) {
+            std::string why = Mismatch(s, Read(what));
+            if (why.empty()) return;
+            if (i >= limit) throw Fail{why + " (still, after " + std::to_string(i) + " frames)"};
+            Frames(1);
         }
     }
 
