@@ -292,13 +292,10 @@ ProvaScene BuildProva() {
     p2->node().SetLocalEulerAngles({45, 0, 180});
     s.polsoPointer = {p0, p1, p2};
     SceneObject* handRoot = SceneObject::Create("Mano", s.perno);
-    // The hand's mount under the pivot, fitted so that the built-in poses' pivot angles frame them as
-    // their names say (the finger gun and the pointing hand aim at the viewer, the thumb of the thumbs
-    // up points up); the hand's middle sits on the pivot, so turning it turns the hand in place.
-    const dx::Quaternion mount =
-        dx::Quaternion::Euler(0, 20, 0) * dx::Quaternion::Euler(326.1f, 337.0f, 296.9f);
+    // The hand's mount (HandBuilder.h): the built-in poses' pivot angles frame the hand from there.
+    const dx::Quaternion mount = dx::Quaternion::Euler(kHandRootEuler);
     handRoot->node().SetLocalRotation(mount);
-    handRoot->node().SetLocalPosition(-(mount * Vector3(0, 0.45f, 0.0f)));
+    handRoot->node().SetLocalPosition(-(mount * kHandRootCentre));
     s.skins = BuildSkins();
     s.hand = BuildHand(&handRoot->node(), s.skins.lit[0], kSelectionLayer);
 

@@ -52,8 +52,8 @@ class HandStudio : public ::testing::Test {
         chain_[2] = dx::SceneObject::Create("PolsoPointer2", chain_[1]);
         SetChain({kChain0, kChain1, kChain2});
         dx::SceneObject* root = dx::SceneObject::Create("Mano", perno_);
-        root->node().SetLocalPosition({0, -0.42f, 0});
         root->node().SetLocalEulerAngles(kHandRootEuler);
+        root->node().SetLocalPosition(-(root->node().localRotation() * kHandRootCentre));
         hand_ = BuildHand(&root->node(), skins_.lit[0], 8);
         hand_.bones[0]->node().SetParent(&chain_[2]->node(), true);
 
@@ -96,12 +96,13 @@ class HandStudio : public ::testing::Test {
                     ->node()
                     .SetLocalEulerAngles(e[std::size_t(f * 3 + ph)]);
     }
-    // The app's framing of a pose: the pose's camera offset and its distance read as field of view.
+    // The app's framing of a pose: the main scene's camera rig with the pose's camera offset; the
+    // orbit camera keeps its own field of view.
     void AppView(const FixedPose& p) {
         perno_->node().SetLocalEulerAngles(p.pivot);
-        rig_->node().SetLocalPosition({0, 0.22f, -1.6f});
+        rig_->node().SetLocalPosition({0, 0.04f, -1.45f});
         cameraObject_->node().SetLocalPosition({p.camera.x, p.camera.y, 0});
-        camera_->fieldOfView = p.fieldOfView;
+        camera_->fieldOfView = 60;
     }
     // A look at the hand from `from` (wrist space: +Y to the fingers, +Z out of the palm, -X the
     // thumb's side) with `up` up: the pivot turns the hand so the studio lights stay where they are.

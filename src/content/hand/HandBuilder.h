@@ -39,11 +39,13 @@ struct HandInstance {
     dx::SceneObject* bone(std::string_view name) const;
 };
 
-// Local Euler angles for the node that holds the hand under the view pivot: the back of the hand
-// towards a camera looking along +Z, turned 20 degrees as the wrist chain's rest is. The built-in
-// poses' pivot angles frame the hand from there (the thumb up in "thumbs up", the index pointing
-// across the picture in "pointing").
-inline constexpr dx::Vector3 kHandRootEuler{0, 20, 0};
+// The hand's mount under the view pivot: local Euler angles of the node that holds the hand, and the
+// point of the hand (wrist space, scene units) that sits on the pivot, so turning the pivot turns the
+// hand in place. Fitted by rendering the built-in poses with their fixed pivot angles and camera
+// offsets: every pose keeps the whole hand and the wrist in frame, and the gestures face the viewer
+// (the ring of "OK", the raised thumb, the spread of "V" and "shaka", the swan's neck upright).
+inline constexpr dx::Vector3 kHandRootEuler{315.3f, 10.7f, 335.2f};
+inline constexpr dx::Vector3 kHandRootCentre{-0.13f, 0.415f, 0.089f};
 
 // Builds the rig under `parent`, in the relaxed pose. `skin` is the first material of every model;
 // colliders go on `selectionLayer`. Model 0 is shown and built now, the others when first shown.
