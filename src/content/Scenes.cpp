@@ -2,6 +2,7 @@
 
 #include "content/Caricamento.h"
 #include "content/Prova.h"
+#include "content/hand/HandMesh.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiFactory.h"
@@ -31,6 +32,8 @@ void BuildPrimaScena(dx::Scene&) {
     auto* loading = o->AddComponent<Caricamento>();
     loading->primaScena = first;
     loading->barra = bar;
+    // The first hand model is nearly all of the main scene's build; its builder is thread-safe.
+    loading->preparazione = [] { HandMesh(HandStyle(0)); };
 }
 
 }  // namespace
