@@ -6,10 +6,12 @@
 #include <string>
 
 #include "HandPoses.h"
+#include "content/Prova.h"
 #include "content/hand/HandBuilder.h"
 #include "hand/Movimento.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
 
@@ -203,6 +205,51 @@ TEST_F(HandScene, FixedPosesPutTheTipsWhereTheNamesSay) {
     Pose(kFixedPoses[8].angles);  // shaka: thumb and little finger out, the others curled
     EXPECT_GT(Tip(3).y, Tip(1).y + 6.0f);
     EXPECT_LT(Tip(4).x, Tip(0).x - 4.0f);
+}
+
+// The main scene's mount and camera rig with each fixed pose's own pivot angles and camera offset: the
+// whole skinned hand, wrist included, stays inside a 4:3 picture (the narrowest the app is shown in).
+TEST(MainSceneHand, EveryFixedPoseKeepsTheWholeHandInTheFrame) {
+    dx::Engine engine;
+    content::ProvaScene s = content::BuildProva();
+    engine.Run(3);
+    using Op = void (Movimento::*)();
+    const std::pair<const char*, Op> poses[] = {
+        {"base", &Movimento::CaricaPosa_1_Base},
+        {"fist", &Movimento::CaricaPosa_2_Pugno},
+        {"ok", &Movimento::CaricaPosa_3_Ok},
+        {"v", &Movimento::CaricaPosa_4_V},
+        {"thumbs up", &Movimento::CaricaPosa_5_PolliceSu},
+        {"gun", &Movimento::CaricaPosa_6_Pistola},
+        {"pointing", &Movimento::CaricaPosa_7_Indica},
+        {"curled", &Movimento::CaricaPosa_8_Arricciata},
+        {"shaka", &Movimento::CaricaPosa_9_Hawai},
+        {"spider", &Movimento::CaricaPosa_10_Spider},
+        {"spook", &Movimento::CaricaPosa_11_Spook},
+        {"swan", &Movimento::CaricaPosa_12_Cigno},
+    };
+    const dx::SkinnedMeshRenderer* r = s.hand.renderers[0];
+    const auto& verts = r->sharedMesh->vertices();
+    const auto& weights = r->sharedMesh->boneWeights();
+    const float halfH = std::tan(s.mainCamera->fieldOfView * 0.5f * dx::mathf::kDeg2Rad),
+                halfW = halfH * 4 / 3;
+    for (const auto& [name, op] : poses) {
+        SCOPED_TRACE(name);
+        (s.movimento->*op)();
+        engine.Run(2);
+        const Matrix4x4 view = s.camera->node().worldToLocalMatrix();
+        const auto skin = r->SkinMatrices();
+        float reach = 0;
+        for (std::size_t v = 0; v < verts.size(); v += 3) {
+            Vector3 w;
+            for (std::size_t k = 0; k < 4; ++k)
+                w += skin[std::size_t(weights[v].bone[k])].MultiplyPoint(verts[v]) * weights[v].weight[k];
+            const Vector3 c = view.MultiplyPoint(w);
+            ASSERT_GT(c.z, 0.3f);
+            reach = std::max({reach, std::fabs(c.x) / (c.z * halfW), std::fabs(c.y) / (c.z * halfH)});
+        }
+        EXPECT_LT(reach, 0.97f);  // 1 is the picture's edge
+    }
 }
 
 }  // namespace
