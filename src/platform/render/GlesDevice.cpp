@@ -249,9 +249,11 @@ GLuint MakeDepthTexture(int w, int h, bool compare) {
 struct GlesDevice::Impl {
     GlesDeviceOptions options;
     std::string renderer;
-    int maxTexture = 2048;     // for textures (may be lowered by the options)
-    int gpuMaxTexture = 2048;  // for render targets
-    int shadowSize = 2048;
+    int maxTexture = 2048;                    // for textures (may be lowered by the options)
+    int gpuMaxTexture = 2048;                 // for render targets
+    int shadowSize = 2048;                    // the brightest shadowed light's map
+    int slotSize[kMaxShadows] = {};           // per map: the dimmer lights' maps are half as wide
+    std::uint64_t slotKey[kMaxShadows] = {};  // what each map was last drawn from (0 = nothing yet)
 
     // Scene programs by variant (VariantKey), compiled on first use; null entries failed to build.
     std::unordered_map<int, std::unique_ptr<Program>> scene;
@@ -368,6 +370,8 @@ std::unique_ptr<GlesDevice> GlesDevice::Create(GraphicsContext& context, std::st
     if (drawBuffers < 2) return fail("two colour attachments (GL_MAX_DRAW_BUFFERS) are not available");
     if (blockSize < GLint(kMaxBones * 64)) return fail("uniform blocks are too small for the bone palette");
     m.shadowSize = std::clamp(options.shadowMapSize, 256, m.gpuMaxTexture);
+    for (int i = 0; i < kMaxShadows; ++i)
+        m.slotSize[i] = i == 0 ? m.shadowSize : std::max(256, m.shadowSize / 2);
 
     // Every material model is built once now, lit ones with the most lights and shadows, so a
     // shader that does not compile on this GPU is reported at start rather than mid-frame.
@@ -441,7 +445,7 @@ std::unique_ptr<GlesDevice> GlesDevice::Create(GraphicsContext& context, std::st
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     for (int i = 0; i < kMaxShadows; ++i) {
-        m.shadowTex[i] = MakeDepthTexture(m.shadowSize, m.shadowSize, true);
+        m.shadowTex[i] = MakeDepthTexture(m.slotSize[i], m.slotSize[i], true);
         glGenFramebuffers(1, &m.shadowFbo[i]);
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex[i], 0);
@@ -806,6 +810,30 @@ bool FitShadow(const LightDesc& l, const Bounds& casters, const Bounds& all, int
     return true;
 }
 
+// Everything a shadow map's depth comes from: the light's view, the map size and each caster's
+// mesh upload and version, sub-mesh and placement or bone palette. FNV-1a over the bytes.
+std::uint64_t ShadowKey(const Matrix4x4& viewProj, int size, const std::vector<Prepared>& opaque) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(viewProj.data(), sizeof(float) * 16);
+    mix(&size, sizeof size);
+    for (const Prepared& p : opaque) {
+        if (!p.item->castShadows) continue;
+        // The upload handle is never reused, unlike the mesh's address.
+        const std::uint64_t ids[2] = {p.item->mesh->gpu().handle, p.item->mesh->version()};
+        mix(ids, sizeof ids);
+        mix(&p.item->submesh, sizeof p.item->submesh);
+        if (p.skinned)
+            mix(p.item->skin.data(), p.item->skin.size_bytes());
+        else
+            mix(p.item->localToWorld.data(), sizeof(float) * 16);
+    }
+    return h == 0 ? 1 : h;
+}
+
 void BindBones(GLuint ubo, std::span<const Matrix4x4> skin) {
     std::size_t n = std::min<std::size_t>(skin.size(), kMaxBones);
     glBindBuffer(GL_UNIFORM_BUFFER, ubo);
@@ -895,25 +923,38 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
     if (int(lights.size()) > kMaxLights)
         m.WarnOnce(&m.options,
                    "GlesDevice: more than " + std::to_string(kMaxLights) + " lights; the rest are ignored");
-    // Shadowed lights go first so light i samples shadow map i; the shader is built for the counts.
+    // Shadowed lights go first, brightest first, so light i samples shadow map i and the brightest gets
+    // the large, softly filtered map; the shader is built for the counts.
     struct Slot {
         const LightDesc* light;
         ShadowView sv;
         bool shadowed;
     };
     std::vector<Slot> order;
+    int shadowedSoFar = 0;
     for (const LightDesc& l : lights) {
         if (int(order.size()) >= kMaxLights) break;
-        Slot sl{&l, {}, false};
-        int shadowedSoFar =
-            int(std::count_if(order.begin(), order.end(), [](const Slot& o) { return o.shadowed; }));
-        sl.shadowed = l.shadows && anyCaster && shadowedSoFar < kMaxShadows &&
-                      FitShadow(l, casters, everything, m.shadowSize, sl.sv);
-        order.push_back(sl);
+        bool shadowed = l.shadows && anyCaster && shadowedSoFar < kMaxShadows;
+        shadowedSoFar += shadowed;
+        order.push_back({&l, {}, shadowed});
     }
+    auto brightness = [](const Slot& o) {
+        return std::max(0.0f, o.light->intensity) *
+               std::max({o.light->color.r, o.light->color.g, o.light->color.b});
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const Slot& a, const Slot& b) {
+        if (a.shadowed != b.shadowed) return a.shadowed;
+        return a.shadowed && brightness(a) > brightness(b);
+    });
+    int shadowCount = 0;
+    for (Slot& o : order)
+        if (o.shadowed) {
+            o.shadowed = FitShadow(*o.light, casters, everything, m.slotSize[shadowCount], o.sv);
+            if (o.shadowed) ++shadowCount;
+        }
+    // A light whose map could not be fitted (a point light inside the casters) is drawn unshadowed.
     std::stable_partition(order.begin(), order.end(), [](const Slot& o) { return o.shadowed; });
     const int lightCount = int(order.size());
-    int shadowCount = 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -933,16 +974,24 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
         fb.lightShadow[i][0] = 0;
         if (!order[std::size_t(i)].shadowed) continue;
         const ShadowView& sv = order[std::size_t(i)].sv;
-        int s = shadowCount++;
+        const int s = i;  // shadowed lights come first
+        const int size = m.slotSize[s];
         fb.lightShadow[i][0] = sv.maxSlope;
         fb.lightShadow[i][1] = std::clamp(l.shadowStrength, 0.0f, 1.0f);
-        fb.lightShadow[i][2] = l.shadowSoftness;
+        fb.lightShadow[i][2] = l.shadowSoftness / float(size);
         fb.lightShadow[i][3] = sv.normalOffset;
         Matrix4x4 bias = Matrix4x4::TRS({0.5f, 0.5f, 0.5f}, Quaternion::identity(), {0.5f, 0.5f, 0.5f});
         CopyMatrix(fb.shadowMatrix[s], bias * sv.viewProj);
+        ++stats_.shadowPasses;
 
+        // A map drawn from the same light and the same casters in the same places is still right:
+        // a still scene (most frames of a posing session) draws its shadows once.
+        const std::uint64_t key = ShadowKey(sv.viewProj, size, opaque);
+        if (key == m.slotKey[s]) continue;
+        m.slotKey[s] = key;
+        ++stats_.shadowRedraws;
         glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo[s]);
-        glViewport(0, 0, m.shadowSize, m.shadowSize);
+        glViewport(0, 0, size, size);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -972,13 +1021,11 @@ void GlesDevice::DrawView(const ViewDesc& view, std::span<const DrawItem> items,
             stats_.triangles += int(count / 3);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        ++stats_.shadowPasses;
     }
     fb.viewport[0] = view.viewport.x, fb.viewport[1] = view.viewport.y;
     fb.viewport[2] = std::max(1.0f, view.viewport.width),
     fb.viewport[3] = std::max(1.0f, view.viewport.height);
     fb.info[0] = float(lightCount);
-    fb.info[1] = 1.0f / float(m.shadowSize);
     glBindBuffer(GL_UNIFORM_BUFFER, m.frameUbo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
     m.clipNear = view.nearClip, m.clipFar = view.farClip, m.clipOrtho = view.orthographic ? 1.0f : 0.0f;

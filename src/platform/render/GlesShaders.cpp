@@ -2,20 +2,20 @@
 
 namespace dx::gles {
 
-#define DX_FRAME_BLOCK                                                                        \
-    "layout(std140) uniform Frame {\n"                                                        \
-    "    mat4 uView;\n"                                                                       \
-    "    mat4 uProj;\n"                                                                       \
-    "    mat4 uViewProj;\n"                                                                   \
-    "    vec4 uCameraPos;\n" /* xyz; w = 1 for orthographic */                                \
-    "    vec4 uCameraFwd;\n"                                                                  \
-    "    vec4 uAmbient;\n"                                                                    \
-    "    vec4 uLightPos[4];\n"    /* w = 0: xyz is the travel direction; w = 1: position */   \
-    "    vec4 uLightColor[4];\n"  /* rgb premultiplied by intensity; a = range */             \
-    "    vec4 uLightShadow[4];\n" /* x = max slope, y = strength, z = softness, w = offset */ \
-    "    mat4 uShadowMatrix[3];\n"                                                            \
-    "    vec4 uViewport;\n" /* x, y, width, height in pixels */                               \
-    "    vec4 uInfo;\n"     /* x = light count, y = 1 / shadow map size */                    \
+#define DX_FRAME_BLOCK                                                                                      \
+    "layout(std140) uniform Frame {\n"                                                                      \
+    "    mat4 uView;\n"                                                                                     \
+    "    mat4 uProj;\n"                                                                                     \
+    "    mat4 uViewProj;\n"                                                                                 \
+    "    vec4 uCameraPos;\n" /* xyz; w = 1 for orthographic */                                              \
+    "    vec4 uCameraFwd;\n"                                                                                \
+    "    vec4 uAmbient;\n"                                                                                  \
+    "    vec4 uLightPos[4];\n"    /* w = 0: xyz is the travel direction; w = 1: position */                 \
+    "    vec4 uLightColor[4];\n"  /* rgb premultiplied by intensity; a = range */                           \
+    "    vec4 uLightShadow[4];\n" /* x = max slope, y = strength, z = tap offset (uv), w = normal offset */ \
+    "    mat4 uShadowMatrix[3];\n"                                                                          \
+    "    vec4 uViewport;\n" /* x, y, width, height in pixels */                                             \
+    "    vec4 uInfo;\n"     /* x = light count */                                                           \
     "};\n"
 
 // Vertex inputs and the bone palette shared by the scene and shadow programs.
@@ -116,49 +116,67 @@ uniform float _MajorEvery;
 uniform float _FadeDistance;
 #endif
 
-// Shadow visibility of light i at P (1 = lit): four bilinear compares, each already a 2x2
-// percentage-closer filter in hardware, so four taps give a smooth 4x4-texel penumbra.
-// Acne comes from the receiver's own depth slope across the filter's reach, so each tap is compared
-// at the depth the surface's plane has there (receiver plane bias, from the screen derivatives),
-// and the point is pushed off the surface by a normal offset that grows where the light grazes it.
-// Both stay within a texel or two, so contacts keep their shadows.
-float ShadowTerm(sampler2DShadow map, int i, vec3 P, vec3 N, vec3 L) {
-    if (uReceiveShadows < 0.5) return 1.0;
+// Where P falls in light i's shadow map, pushed off the surface by a normal offset that grows where
+// the light grazes it (there one texel spans the most depth). Stays within a texel or two, so
+// contacts keep their shadows.
+vec3 ShadowCoord(int i, vec3 P, vec3 N, vec3 L) {
     vec4 s = uLightShadow[i];
     float ndl = clamp(dot(N, L), 0.0, 1.0);
     float grazing = sqrt(1.0 - ndl * ndl);
     vec4 sc = uShadowMatrix[i] * vec4(P + N * (s.w * (0.35 + grazing)), 1.0);
-    sc.xyz /= sc.w;
-    vec3 ddx = dFdx(sc.xyz), ddy = dFdy(sc.xyz);
+    return sc.xyz / sc.w;
+}
+
+float InMap(vec3 sc) {
+    return step(0.0, sc.x) * step(sc.x, 1.0) * step(0.0, sc.y) * step(sc.y, 1.0) * step(sc.z, 1.0);
+}
+
+// Shadow visibility of the brightest shadowed light (1 = lit): four bilinear compares, each already a
+// 2x2 percentage-closer filter in hardware, so four taps give a smooth 4x4-texel penumbra. Acne
+// comes from the receiver's own depth slope across the filter's reach, so each tap is compared at
+// the depth the surface's plane has there (receiver plane bias, from the screen derivatives).
+float ShadowSoft(sampler2DShadow map, int i, vec3 P, vec3 N, vec3 L) {
+    if (uReceiveShadows < 0.5) return 1.0;
+    vec4 s = uLightShadow[i];
+    vec3 sc = ShadowCoord(i, P, N, L);
+    vec3 ddx = dFdx(sc), ddy = dFdy(sc);
     float det = ddx.x * ddy.y - ddx.y * ddy.x;
     vec2 dz = abs(det) > 1e-14 ? vec2(ddy.y * ddx.z - ddx.y * ddy.z, ddx.x * ddy.z - ddy.x * ddx.z) / det
                                : vec2(0.0);
     // Edge-on and silhouette quads give wild slopes; past this the plane guess is not worth trusting.
     dz = clamp(dz, vec2(-s.x), vec2(s.x));
-    if (sc.x <= 0.0 || sc.y <= 0.0 || sc.x >= 1.0 || sc.y >= 1.0 || sc.z >= 1.0) return 1.0;
-    vec2 t = vec2(uInfo.y * s.z);
+    vec2 t = vec2(s.z);
     vec2 bx = dz * t;
     float sum = texture(map, vec3(sc.x - t.x, sc.y - t.y, sc.z - bx.x - bx.y)) +
                 texture(map, vec3(sc.x + t.x, sc.y - t.y, sc.z + bx.x - bx.y)) +
                 texture(map, vec3(sc.x - t.x, sc.y + t.y, sc.z - bx.x + bx.y)) +
                 texture(map, vec3(sc.x + t.x, sc.y + t.y, sc.z + bx.x + bx.y));
-    return mix(1.0, sum * 0.25, s.y);
+    return mix(1.0, sum * 0.25, s.y * InMap(sc));
 }
 
-// Light and shadow counts are compiled in: the shadowed lights come first, light i uses map i.
+// The dimmer lights' shadows: one bilinear compare, a 2x2 filter in hardware. Their shadows are
+// fainter, so the harder edge hardly shows, and the frame costs a quarter of the taps.
+float ShadowFirm(sampler2DShadow map, int i, vec3 P, vec3 N, vec3 L) {
+    if (uReceiveShadows < 0.5) return 1.0;
+    vec3 sc = ShadowCoord(i, P, N, L);
+    return mix(1.0, texture(map, sc), uLightShadow[i].y * InMap(sc));
+}
+
+// Light and shadow counts are compiled in: the shadowed lights come first, brightest first, and
+// light i uses map i.
 // GATHER_LIGHTS calls ACCUM(i, L, atten, shadow) once per light; each material defines ACCUM.
 #if SHADOW_COUNT > 0
-#define SHADOW_0(L) ShadowTerm(uShadow0, 0, P, N, L)
+#define SHADOW_0(L) ShadowSoft(uShadow0, 0, P, N, L)
 #else
 #define SHADOW_0(L) 1.0
 #endif
 #if SHADOW_COUNT > 1
-#define SHADOW_1(L) ShadowTerm(uShadow1, 1, P, N, L)
+#define SHADOW_1(L) ShadowFirm(uShadow1, 1, P, N, L)
 #else
 #define SHADOW_1(L) 1.0
 #endif
 #if SHADOW_COUNT > 2
-#define SHADOW_2(L) ShadowTerm(uShadow2, 2, P, N, L)
+#define SHADOW_2(L) ShadowFirm(uShadow2, 2, P, N, L)
 #else
 #define SHADOW_2(L) 1.0
 #endif
@@ -211,7 +229,7 @@ void WriteNormal(vec3 N, float surface) {
 
 // Sky above, floor below: the ambient is brighter on upward faces, so the form reads even in shadow.
 vec3 Ambient(vec3 N) {
-    return uAmbient.rgb * mix(0.55, 1.15, N.y * 0.5 + 0.5);
+    return uAmbient.rgb * mix(0.7, 1.12, N.y * 0.5 + 0.5);
 }
 
 // A soft shoulder above 0.8: several lights on a pale skin never clip to flat white.
@@ -269,7 +287,8 @@ void main() {
 #if defined(KIND_SKIN)
     vec4 base = _Color * texture(_MainTex, vUV) * vColor;
     vec3 V = ViewDir(P);
-    vec3 col = Ambient(N) * base.rgb;
+    // Skin in shadow keeps its warmth: light scattered under the skin tints the ambient too.
+    vec3 col = Ambient(N) * base.rgb * (vec3(0.8) + _SubsurfaceColor.rgb * 0.35);
     float w = clamp(_Wrap, 0.0, 1.0);
     float expo = mix(6.0, 90.0, clamp(_Glossiness, 0.0, 1.0));
 #define ACCUM(i, L, at, sh) SkinLight(i, L, at, sh, N, V, base.rgb, w, expo, col)

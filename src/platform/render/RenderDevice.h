@@ -105,7 +105,8 @@ struct FrameStats {
     int triangles = 0;
     int programChanges = 0;
     int materialChanges = 0;
-    int shadowPasses = 0;
+    int shadowPasses = 0;   // shadow maps the view samples
+    int shadowRedraws = 0;  // of those, drawn anew this frame (the others were still right)
     int filterPasses = 0;
     int uiDrawCalls = 0;
 };

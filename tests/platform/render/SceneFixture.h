@@ -45,6 +45,14 @@ class SceneGpuTest : public GpuTest {
         r->SetSharedMaterial(std::move(mat));
         return r;
     }
+    // A plain diffuse material: no highlight, no wrap, so brightness follows the light alone.
+    static MaterialPtr Matte(Color c, const char* shader = "Dexilo/Skin") {
+        auto m = Material::Create(shader);
+        m->SetColor("_Color", c);
+        if (m->HasProperty("_SpecularStrength")) m->SetFloat("_SpecularStrength", 0);
+        if (m->HasProperty("_Wrap")) m->SetFloat("_Wrap", 0);
+        return m;
+    }
     MeshRenderer* AddFloor() {
         auto mat = Material::Create("Dexilo/Skin", "Floor");
         mat->SetColor("_Color", {0.8f, 0.8f, 0.8f, 1});

@@ -68,13 +68,6 @@ class RenderTest : public SceneGpuTest {
         cameraObject->node().SetPosition({0, 0, -distance});
         cameraObject->node().SetRotation(Quaternion::identity());
     }
-    MaterialPtr Matte(Color c, const char* shader = "Dexilo/Skin") {
-        auto m = Material::Create(shader);
-        m->SetColor("_Color", c);
-        if (m->HasProperty("_SpecularStrength")) m->SetFloat("_SpecularStrength", 0);
-        if (m->HasProperty("_Wrap")) m->SetFloat("_Wrap", 0);
-        return m;
-    }
     // A floor, a red cube on the left and a green ball on the right, lit by three soft-shadowed lights.
     void Studio() {
         AddFloor();
