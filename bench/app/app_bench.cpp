@@ -2,7 +2,8 @@
 // mode on and a phalanx picked, then every second a built-in pose load, a one-finger orbit drag, a
 // pinch and a slider move, all through the real input path. Reports per frame the logic (input, fixed
 // steps, updates, tweens) and the drawing time, median and 99th percentile, the start-up time to the
-// first drawn frame of "Prova" and the peak resident memory of the process.
+// first drawn frame of "Prova" and the peak resident memory of the process, and how many frames
+// changed the scenes' shape (objects, components, activity: what rebuilds the engine's kept queries).
 //
 // Start-up runs from creating the host through the loading scene (on the manual clock its one-second
 // wait is 60 drawn frames; startup_frames counts them) to the end of the first frame that draws "Prova".
@@ -22,6 +23,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,7 @@
 #include "content/Scenes.h"
 #include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Slider.h"
 
 namespace {
@@ -56,8 +59,10 @@ class TimedHost final : public Host {
     explicit TimedHost(Host& inner, std::size_t expected) : inner_(inner) { times_.reserve(expected); }
     dx::Engine& engine() override { return inner_.engine(); }
     void Frame() override {
+        const std::uint64_t before = dx::SceneVersion();
         inner_.Frame();
         times_.push_back(inner_.lastFrameTimes());
+        if (dx::SceneVersion() != before) ++changedFrames_;
     }
     bool Capture(dx::Image& out, std::string* error) override { return inner_.Capture(out, error); }
     int width() const override { return inner_.width(); }
@@ -66,10 +71,13 @@ class TimedHost final : public Host {
     int RunLoop() override { return inner_.RunLoop(); }
     const FrameTimes& lastFrameTimes() const override { return inner_.lastFrameTimes(); }
     const std::vector<FrameTimes>& times() const { return times_; }
+    // Frames in which the scenes changed shape (SceneVersion moved), so kept queries were rebuilt.
+    int changedFrames() const { return changedFrames_; }
 
   private:
     Host& inner_;
     std::vector<FrameTimes> times_;
+    int changedFrames_ = 0;
 };
 
 int FramesFromEnv() {
@@ -263,6 +271,7 @@ void BM_ProvaSession(benchmark::State& state) {
         state.counters["p99_logic_us"] = Percentile(logic, 0.99) * 1e6;
         state.counters["median_render_ms"] = Percentile(render, 0.5) * 1e3;
         state.counters["p99_render_ms"] = Percentile(render, 0.99) * 1e3;
+        state.counters["scene_change_frames"] = timed.changedFrames();
         state.counters["startup_ms"] = startupMs;
         state.counters["startup_frames"] = startupFrames;
         state.counters["peak_rss_mb"] = PeakRssMb();

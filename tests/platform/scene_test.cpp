@@ -167,3 +167,144 @@ TEST_F(SceneTest, AwakeMayAddComponentsWhileItsObjectActivates) {
     EXPECT_EQ(o->GetComponents<Probe>().size(), 9u);
     engine.Step();
 }
+
+// ---- queries by type: kept between scene changes, never stale ----
+
+namespace {
+struct Marker : Component {};  // a component that is not a behaviour: no enabled flag
+
+// What a fresh walk over the open scenes finds: the engine's kept lists must always match it.
+template <class T>
+std::vector<T*> Walked(Engine& e, bool includeInactive) {
+    std::vector<T*> out;
+    e.ForEachObject(includeInactive, [&](SceneObject& o) {
+        for (const auto& c : o.components())
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (includeInactive || !b || b->enabled()) out.push_back(t);
+            }
+        return true;
+    });
+    return out;
+}
+
+std::vector<std::string> Tags(const std::vector<Probe*>& v) {
+    std::vector<std::string> out;
+    for (Probe* p : v) out.push_back(p->tag);
+    return out;
+}
+
+Probe* Tagged(SceneObject* o, const char* tag) {
+    auto* p = o->AddComponent<Probe>();
+    p->tag = tag;
+    return p;
+}
+}  // namespace
+
+TEST_F(SceneTest, QueriesByTypeFollowEveryChangeToTheScenes) {
+    // Each step changes the scenes after the lists were asked for, so a change the cache missed
+    // shows up as a difference from a fresh walk, in content or in order.
+    auto* a = SceneObject::Create("a");
+    auto* b = SceneObject::Create("b");
+    auto* a1 = SceneObject::Create("a1", a);
+    Tagged(a, "a");
+    Tagged(a1, "a1");
+    Tagged(b, "b");
+    b->AddComponent<Marker>();
+    SceneManager::Register("Extra", [](Scene&) { Tagged(SceneObject::Create("extra"), "extra"); });
+    SceneManager::Register("Next", [](Scene&) { Tagged(SceneObject::Create("next"), "next"); });
+    SceneObject* keep = nullptr;
+    std::shared_ptr<AsyncOperation> staged;
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a new object with a probe", [&] { Tagged(SceneObject::Create("c", b), "c"); }},
+        {"a second probe on one object", [&] { Tagged(a1, "a1bis"); }},
+        {"a marker added", [&] { a1->AddComponent<Marker>(); }},
+        {"a parent deactivated", [&] { a->SetActive(false); }},
+        {"and activated again", [&] { a->SetActive(true); }},
+        {"a probe disabled", [&] { a1->GetComponent<Probe>()->SetEnabled(false); }},
+        {"a child moved to another parent", [&] { a1->node().SetParent(&b->node()); }},
+        {"a child made first sibling", [&] { a1->node().SetAsFirstSibling(); }},
+        {"a root made first root", [&] { b->node().SetSiblingIndex(0); }},
+        {"a child made a root", [&] { a1->node().SetParent(nullptr); }},
+        {"a child destroyed, pending", [&] { Destroy(engine.FindObjectByName("c")); }},
+        {"a root destroyed, pending", [&] { Destroy(a); }},
+        {"the frame ends", [&] { engine.Step(); }},
+        {"a component destroyed", [&] { Destroy(b->GetComponent<Marker>()); }},
+        {"and its frame ends", [&] { engine.Step(); }},
+        {"a survivor",
+         [&] {
+             keep = SceneObject::Create("keep");
+             Tagged(keep, "keep");
+             DontDestroyOnLoad(keep);
+         }},
+        {"an additive scene", [&] { SceneManager::LoadScene("Extra", LoadSceneMode::Additive); }},
+        {"a scene built but held back",
+         [&] {
+             staged = SceneManager::LoadSceneAsync("Next", LoadSceneMode::Additive);
+             staged->allowSceneActivation = false;
+             engine.Run(3);
+         }},
+        {"and let in",
+         [&] {
+             staged->allowSceneActivation = true;
+             engine.Step();
+         }},
+        {"the additive scene unloaded",
+         [&] {
+             SceneManager::UnloadSceneAsync("Extra");
+             engine.Step();
+         }},
+        {"a single load", [&] { SceneManager::LoadScene("Extra"); }},
+        {"a survivor destroyed at once", [&] { engine.DestroyImmediate(keep); }},
+    };
+    for (const Step& s : steps) {
+        for (bool inactive : {false, true}) {
+            (void)engine.ObjectsOfType<Probe>(inactive);
+            (void)engine.ObjectsOfType<Marker>(inactive);
+        }
+        s.change();
+        for (bool inactive : {false, true}) {
+            EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>(inactive)), Tags(Walked<Probe>(engine, inactive)))
+                << s.name << (inactive ? ", with inactive" : "");
+            EXPECT_EQ(engine.FindObjectsOfType<Marker>(inactive), Walked<Marker>(engine, inactive))
+                << s.name << (inactive ? ", with inactive" : "");
+        }
+    }
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>(true)), (std::vector<std::string>{"extra"}));
+}
+
+namespace {
+// Adds a probe to a new object for every probe it meets in a held list, as a spawner would.
+class Spawner : public Behaviour {
+    DX_REFLECTED(Spawner)
+  public:
+    std::size_t seen = 0, after = 0;
+    void Update() override {
+        for (Probe* p : Engine::Current()->ObjectsOfType<Probe>()) {
+            ++seen;
+            Tagged(SceneObject::Create("spawned"), "spawned")->tag = p->tag + "+";
+        }
+        after = Engine::Current()->ObjectsOfType<Probe>().size();
+    }
+};
+DX_REFLECT_BEGIN(Spawner, Behaviour)
+DX_REFLECT_END()
+}  // namespace
+
+TEST_F(SceneTest, AHeldQueryResultStaysAsItWasWhileCallbacksChangeTheScene) {
+    for (const char* t : {"x", "y", "z"}) Tagged(SceneObject::Create(t), t);
+    auto* spawner = SceneObject::Create("spawner")->AddComponent<Spawner>();
+    const auto held = engine.ObjectsOfType<Probe>();
+    engine.Step();
+    EXPECT_EQ(spawner->seen, 3u);  // what the list held when the loop began
+    EXPECT_EQ(spawner->after, 6u);
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[2]->tag, "z");
+    EXPECT_EQ(Tags(engine.FindObjectsOfType<Probe>()),
+              (std::vector<std::string>{"x", "y", "z", "x+", "y+", "z+"}));
+}

@@ -75,8 +75,13 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 bool BoxCollider::Intersect(const Ray& ray, float& distance, Vector3& normal) const {
     // In local space the box is axis-aligned; the affine map keeps the ray parameter, so the local
     // entry parameter is the world distance.
-    const Matrix4x4& toWorld = node().localToWorldMatrix();
-    const Matrix4x4 toLocal = toWorld.inverse();
+    const SceneNode& self = node();
+    if (!toLocalKept_ || toLocalFor_ != self.changeCount()) {
+        toLocal_ = self.localToWorldMatrix().inverse();
+        toLocalFor_ = self.changeCount();
+        toLocalKept_ = true;
+    }
+    const Matrix4x4& toLocal = toLocal_;
     const Vector3 o = toLocal.MultiplyPoint3x4(ray.origin);
     const Vector3 d = toLocal.MultiplyVector(ray.direction);
     if (!o.isFinite() || !d.isFinite()) return false;  // zero scale: no volume to hit

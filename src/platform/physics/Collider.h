@@ -42,6 +42,12 @@ class BoxCollider : public Collider {
 
   protected:
     bool Intersect(const Ray& ray, float& distance, Vector3& normal) const override;
+
+  private:
+    // The node's inverse placement, kept while the node stays where it was (SceneNode::changeCount).
+    mutable bool toLocalKept_ = false;
+    mutable unsigned toLocalFor_ = 0;
+    mutable Matrix4x4 toLocal_;
 };
 
 // A sphere stays a sphere: its world radius is `radius` times the largest scale of the node's axes.

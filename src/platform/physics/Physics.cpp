@@ -18,14 +18,14 @@ bool ForEachCollider(uint32_t layerMask, const char* query, Fn&& fn) {
         Log::Warning(std::string("PHYSICS: ") + query + " without an engine hits nothing");
         return false;
     }
-    engine->ForEachObject(false, [&](SceneObject& o) {
-        if (!(layerMask & LayerBit(o.layer()))) return true;
-        for (const auto& c : o.components()) {
-            auto* collider = dynamic_cast<C*>(c.get());
-            if (collider && collider->takesPart() && !fn(*collider)) return false;
-        }
-        return true;
-    });
+    // The engine's list holds the colliders on active objects as they are now, and nothing here
+    // changes the scene: of takesPart() only the collider's own flags are left to ask.
+    for (C* c : engine->ObjectsOfType<C>()) {
+        const SceneObject& o = c->object();
+        if (!(layerMask & LayerBit(o.layer())) || !c->enabled || c->destroyPending() || o.destroyPending())
+            continue;
+        if (!fn(*c)) break;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/app/Application.h"
 #include "platform/render/Graphics.h"
@@ -30,13 +31,11 @@ void RenderSettings::SetAmbientLight(Color c) {
 Camera* Camera::main() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    Camera* first = nullptr;
-    for (Camera* c : e->FindObjectsOfType<Camera>()) {
-        if (!c->isActiveAndEnabled()) continue;
+    // The list holds the active and enabled cameras as they are now, in scene order.
+    const FoundObjects<Camera> cameras = e->ObjectsOfType<Camera>();
+    for (Camera* c : cameras)
         if (c->isMainCamera) return c;
-        if (!first) first = c;
-    }
-    return first;
+    return cameras.empty() ? nullptr : cameras[0];
 }
 
 Rect Camera::pixelRect() const {
@@ -76,18 +75,48 @@ Matrix4x4 Camera::ComputedProjectionMatrix() const {
     return Matrix4x4::Perspective(fov, a, nearP, farP);
 }
 
+Camera::Inputs Camera::CurrentInputs() const {
+    Inputs in{};
+    in.fieldOfView = fieldOfView;
+    in.orthographicSize = orthographicSize;
+    in.nearClipPlane = nearClipPlane;
+    in.farClipPlane = farClipPlane;
+    in.rectX = rect.x;
+    in.rectY = rect.y;
+    in.rectWidth = rect.width;
+    in.rectHeight = rect.height;
+    in.orthographic = orthographic ? 1 : 0;
+    in.screenWidth = Screen::width();
+    in.screenHeight = Screen::height();
+    in.nodeChanges = node().changeCount();
+    in.overrides = overrides_;
+    return in;
+}
+
+const Camera::Matrices& Camera::matrices() const {
+    const Inputs now = CurrentInputs();
+    if (cached_ && std::memcmp(&now, &cachedFor_, sizeof now) == 0) return cache_;
+    cache_.view = viewOverride_ ? *viewOverride_ : ComputedWorldToCameraMatrix();
+    cache_.projection = projOverride_ ? *projOverride_ : ComputedProjectionMatrix();
+    cache_.cameraToWorld = cache_.view.inverse();
+    cache_.inverseProjection = cache_.projection.inverse();
+    cachedFor_ = now;
+    cached_ = true;
+    return cache_;
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
-    return viewOverride_ ? *viewOverride_ : ComputedWorldToCameraMatrix();
+    return matrices().view;
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-    return projOverride_ ? *projOverride_ : ComputedProjectionMatrix();
+    return matrices().projection;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Matrix4x4 view = worldToCameraMatrix();
-    Vector3 v = view.MultiplyPoint3x4(world);
-    Vector4 clip = projectionMatrix() * Vector4{v.x, v.y, v.z, 1};
+    const Matrices& m = matrices();
+    Vector3 v = m.view.MultiplyPoint3x4(world);
+    Vector4 clip = m.projection * Vector4{v.x, v.y, v.z, 1};
     float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, -v.z};
 }
@@ -96,21 +125,31 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     return ViewportToScreenPoint(WorldToViewportPoint(world));
 }
 
-Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
-    // Unproject the near and far points of this viewport position, then walk the view-space line
-    // to the asked depth: works for perspective, orthographic and mirrored projections alike.
-    Matrix4x4 invProj = projectionMatrix().inverse();
-    float nx = vp.x * 2 - 1, ny = vp.y * 2 - 1;
+void Camera::ViewLine(const Matrices& m, float vx, float vy, Vector3& nearPoint, Vector3& farPoint) {
+    // Unproject the near and far points of this viewport position; walking the view-space line
+    // between them to a depth works for perspective, orthographic and mirrored projections alike.
+    float nx = vx * 2 - 1, ny = vy * 2 - 1;
     auto unproject = [&](float nz) {
-        Vector4 p = invProj * Vector4{nx, ny, nz, 1};
+        Vector4 p = m.inverseProjection * Vector4{nx, ny, nz, 1};
         float w = std::fabs(p.w) > 1e-12f ? p.w : 1e-12f;
         return Vector3{p.x / w, p.y / w, p.z / w};
     };
-    Vector3 a = unproject(-1), b = unproject(1);
+    nearPoint = unproject(-1);
+    farPoint = unproject(1);
+}
+
+Vector3 Camera::AtDepth(const Matrices& m, Vector3 a, Vector3 b, float depth) {
     float da = -a.z, db = -b.z;
-    float t = std::fabs(db - da) > 1e-12f ? (vp.z - da) / (db - da) : 0.0f;
+    float t = std::fabs(db - da) > 1e-12f ? (depth - da) / (db - da) : 0.0f;
     Vector3 v = a + (b - a) * t;
-    return worldToCameraMatrix().inverse().MultiplyPoint3x4(v);
+    return m.cameraToWorld.MultiplyPoint3x4(v);
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
+    const Matrices& m = matrices();
+    Vector3 a, b;
+    ViewLine(m, vp.x, vp.y, a, b);
+    return AtDepth(m, a, b, vp.z);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
@@ -130,8 +169,11 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
 
 Ray Camera::ViewportPointToRay(Vector3 vp) const {
     float nearP = std::max(nearClipPlane, 1e-5f);
-    Vector3 a = ViewportToWorldPoint({vp.x, vp.y, nearP});
-    Vector3 b = ViewportToWorldPoint({vp.x, vp.y, nearP + 1});
+    const Matrices& m = matrices();
+    Vector3 n, f;
+    ViewLine(m, vp.x, vp.y, n, f);
+    Vector3 a = AtDepth(m, n, f, nearP);
+    Vector3 b = AtDepth(m, n, f, nearP + 1);
     return Ray(a, b - a);
 }
 

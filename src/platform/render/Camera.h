@@ -7,6 +7,9 @@
 // overridden with Set*Matrix; Reset*Matrix goes back to computing them. Camera space looks down -z
 // (OpenGL convention) and projections map to OpenGL clip space.
 //
+// The matrices are kept between reads while the node, the settings above, the overrides and the
+// screen size stay as they were, so conversions in a frame share one computation.
+//
 // Points: screen points are pixels with the origin at the bottom-left of the screen; viewport points
 // run 0..1 over the camera's rectangle; in both, z is the distance in world units in front of the
 // camera (along its forward axis). Conversions use the current (possibly overridden) matrices.
@@ -50,16 +53,28 @@ class Camera : public Behaviour {
     float aspect() const;
 
     Matrix4x4 worldToCameraMatrix() const;
-    void SetWorldToCameraMatrix(const Matrix4x4& m) { viewOverride_ = m; }
-    void ResetWorldToCameraMatrix() { viewOverride_.reset(); }
+    void SetWorldToCameraMatrix(const Matrix4x4& m) {
+        viewOverride_ = m;
+        ++overrides_;
+    }
+    void ResetWorldToCameraMatrix() {
+        viewOverride_.reset();
+        ++overrides_;
+    }
     Matrix4x4 projectionMatrix() const;
-    void SetProjectionMatrix(const Matrix4x4& m) { projOverride_ = m; }
-    void ResetProjectionMatrix() { projOverride_.reset(); }
+    void SetProjectionMatrix(const Matrix4x4& m) {
+        projOverride_ = m;
+        ++overrides_;
+    }
+    void ResetProjectionMatrix() {
+        projOverride_.reset();
+        ++overrides_;
+    }
     bool hasProjectionOverride() const { return projOverride_.has_value(); }
     // The matrices from the node and settings, ignoring any override.
     Matrix4x4 ComputedWorldToCameraMatrix() const;
     Matrix4x4 ComputedProjectionMatrix() const;
-    Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
+    Matrix4x4 cameraToWorldMatrix() const { return matrices().cameraToWorld; }
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 WorldToViewportPoint(Vector3 world) const;
@@ -72,7 +87,29 @@ class Camera : public Behaviour {
     Ray ViewportPointToRay(Vector3 viewport) const;
 
   private:
+    // Everything the matrices are computed from, compared bit for bit (the settings are plain
+    // fields, so a change is only seen by looking). Four-byte members only: no padding.
+    struct Inputs {
+        float fieldOfView, orthographicSize, nearClipPlane, farClipPlane;
+        float rectX, rectY, rectWidth, rectHeight;
+        int orthographic, screenWidth, screenHeight;
+        unsigned nodeChanges, overrides;
+    };
+    struct Matrices {
+        Matrix4x4 view, projection, cameraToWorld, inverseProjection;
+    };
+    Inputs CurrentInputs() const;
+    const Matrices& matrices() const;
+    // The near and far points of a viewport position in camera space, and the point at `depth`
+    // along the line through them.
+    static void ViewLine(const Matrices& m, float vx, float vy, Vector3& nearPoint, Vector3& farPoint);
+    static Vector3 AtDepth(const Matrices& m, Vector3 nearPoint, Vector3 farPoint, float depth);
+
     std::optional<Matrix4x4> viewOverride_, projOverride_;
+    unsigned overrides_ = 0;  // counts Set/Reset of either matrix
+    mutable bool cached_ = false;
+    mutable Inputs cachedFor_{};
+    mutable Matrices cache_{};
 };
 
 }  // namespace dx

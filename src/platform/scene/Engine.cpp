@@ -9,6 +9,7 @@ namespace dx {
 
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_sceneVersion = 1;
 
 std::map<std::string, SceneBuilder, std::less<>>& Builders() {
     static std::map<std::string, SceneBuilder, std::less<>> b;
@@ -20,6 +21,18 @@ void EraseOne(std::vector<Behaviour*>& v, Behaviour* b) {
     if (it != v.end()) v.erase(it);
 }
 }  // namespace
+
+std::uint64_t SceneVersion() {
+    return g_sceneVersion;
+}
+void SceneChanged() {
+    ++g_sceneVersion;
+}
+
+int Engine::NextCacheSlot() {
+    static int next = 0;
+    return next++;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reflection of the base classes
@@ -356,6 +369,7 @@ Engine::Engine(std::unique_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : std::make_unique<ManualClock>()) {
     previous_ = g_current;
     g_current = this;
+    SceneChanged();
 }
 
 Engine::~Engine() {
@@ -365,6 +379,7 @@ Engine::~Engine() {
     // Scenes go in reverse load order, the persistent one last.
     while (!scenes_.empty()) UnloadScene(scenes_.back().get());
     if (g_current == this) g_current = previous_;
+    SceneChanged();
 }
 
 Engine* Engine::Current() {
@@ -556,12 +571,14 @@ void Engine::RequestDestroy(SceneObject* o) {
         const_cast<SceneObject&>(x).destroyPending_ = true;
         return true;
     });
+    SceneChanged();
     destroyObjects_.push_back(o);
 }
 
 void Engine::RequestDestroy(Component* c) {
     if (!c || c->destroyPending_) return;
     c->destroyPending_ = true;
+    SceneChanged();
     destroyComponents_.push_back(c);
 }
 
@@ -584,6 +601,7 @@ void Engine::DestroyObjectNow(SceneObject* o) {
     o->node_.DetachFromParent();
     Scene* s = o->scene_;
     if (s) std::erase(s->roots_, o);
+    SceneChanged();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         SceneObject* x = *it;
         Scene* xs = x->scene_;
@@ -618,6 +636,7 @@ void Engine::ProcessDestroys() {
             }
             UnregisterComponent(c);
             std::erase_if(o->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            SceneChanged();
         }
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
@@ -645,6 +664,7 @@ Scene* Engine::CreateScene(std::string name) {
     } else {
         scenes_.push_back(std::move(s));
     }
+    SceneChanged();
     return raw;
 }
 
@@ -652,6 +672,7 @@ Scene* Engine::activeScene() {
     if (!active_) {
         active_ = CreateScene("Untitled");
         active_->loaded_ = true;
+        SceneChanged();
     }
     return active_;
 }
@@ -665,6 +686,7 @@ Scene* Engine::persistentScene() {
         s->loaded_ = true;
         persistent_ = s.get();
         scenes_.push_back(std::move(s));
+        SceneChanged();
     }
     return persistent_;
 }
@@ -689,6 +711,7 @@ void Engine::MoveToScene(SceneObject* root, Scene* to) {
         std::erase(from->roots_, root);
         to->roots_.push_back(root);
     }
+    SceneChanged();
 }
 
 Scene* Engine::BuildScene(const std::string& name) {
@@ -716,6 +739,7 @@ void Engine::ActivateScene(Scene* s, LoadSceneMode mode) {
         for (Scene* x : old) UnloadScene(x);
     }
     s->loaded_ = true;
+    SceneChanged();
     if (mode == LoadSceneMode::Single || !active_) active_ = s;
     FlushDeferredAwake();
 }
@@ -726,6 +750,7 @@ void Engine::UnloadScene(Scene* s) {
     if (active_ == s) active_ = nullptr;
     if (persistent_ == s) persistent_ = nullptr;
     std::erase_if(scenes_, [s](const std::unique_ptr<Scene>& p) { return p.get() == s; });
+    SceneChanged();
     if (!active_)
         for (auto& x : scenes_)
             if (!x->persistent_ && x->loaded_) active_ = x.get();
@@ -807,17 +832,7 @@ void Engine::ProcessLoads() {
 }
 
 void Engine::ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) {
-    for (std::size_t si = 0; si < scenes_.size(); ++si) {
-        Scene* s = scenes_[si].get();
-        if (!s->loaded_) continue;
-        for (std::size_t i = 0; i < s->roots_.size(); ++i) {
-            SceneObject* r = s->roots_[i];
-            if (r->destroyPending_ && !includeInactive) continue;
-            bool go = r->Walk(includeInactive,
-                              [&](const SceneObject& o) { return fn(const_cast<SceneObject&>(o)); });
-            if (!go) return;
-        }
-    }
+    VisitObjects(includeInactive, fn);
 }
 
 Component* Engine::FindObjectOfType(const TypeInfo& type, bool includeInactive) {
@@ -914,19 +929,24 @@ SceneObject* SceneObject::Create(std::string name, SceneNode* parent) {
     } else {
         s->roots_.push_back(raw);
     }
+    SceneChanged();
     return raw;
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneNode* n = &node_; n; n = n->parent())
-        if (!n->object().activeSelf_) return false;
-    return true;
+    if (activeFor_ != g_sceneVersion) {
+        const SceneNode* p = node_.parent();
+        activeKept_ = activeSelf_ && (!p || p->object().activeInHierarchy());
+        activeFor_ = g_sceneVersion;
+    }
+    return activeKept_;
 }
 
 void SceneObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    SceneChanged();
     if (Engine* e = Engine::Current()) e->ActivationChanged(*this, was);
 }
 
@@ -940,6 +960,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    SceneChanged();
     (void)raw->GetType();  // registers the type for lookups by name
     if (Engine* e = Engine::Current()) e->RegisterComponent(raw);
 }
@@ -973,9 +994,11 @@ int SceneObject::RootIndex() const {
 void SceneObject::SetRootIndex(int i) {
     if (!scene_) return;
     auto& v = scene_->roots_;
+    const int was = RootIndex();
     std::erase(v, this);
     i = std::clamp(i, 0, int(v.size()));
     v.insert(v.begin() + i, this);
+    if (i != was) SceneChanged();
 }
 
 SceneNode& Component::node() const {
@@ -990,6 +1013,7 @@ Behaviour::~Behaviour() = default;
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    SceneChanged();
     if (Engine* e = Engine::Current()) e->EnabledChanged(*this);
 }
 

@@ -9,6 +9,7 @@
 //   -> Start of behaviours that have not started -> Update -> routines and delayed calls
 //   -> hooks(AfterUpdate) -> LateUpdate -> hooks(Render) -> end-of-frame routines -> hooks(EndOfFrame)
 //   -> destroys -> scene loads and unloads
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -71,6 +72,26 @@ class SceneManager {
 
 enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
 
+// The result of a query by type as it stood when it was taken. Holding it keeps it unchanged while
+// callbacks create, destroy or rearrange scene content, so iterating it is always safe; pointers in it
+// stay valid until the end of the frame (when destroys take effect), as with any component pointer.
+template <class T>
+class FoundObjects {
+  public:
+    using const_iterator = typename std::vector<T*>::const_iterator;
+    const_iterator begin() const { return list_->begin(); }
+    const_iterator end() const { return list_->end(); }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    T* operator[](std::size_t i) const { return (*list_)[i]; }
+    std::vector<T*> ToVector() const { return *list_; }
+
+  private:
+    friend class Engine;
+    explicit FoundObjects(std::shared_ptr<const std::vector<T*>> list) : list_(std::move(list)) {}
+    std::shared_ptr<const std::vector<T*>> list_;
+};
+
 class Engine {
   public:
     explicit Engine(std::unique_ptr<Clock> clock = nullptr);  // default: ManualClock(1/60)
@@ -115,16 +136,13 @@ class Engine {
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-        std::vector<T*> out;
-        ForEachObject(includeInactive, [&](SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) {
-                auto* b = dynamic_cast<Behaviour*>(t);
-                if (includeInactive || !b || b->enabled()) out.push_back(t);
-            }
-            return true;
-        });
-        return out;
+        return ObjectsOfType<T>(includeInactive).ToVector();
     }
+    // The same list without a copy. The scenes are walked again only when they changed since the
+    // last query of this type (SceneVersion), so per-frame lookups cost neither a walk nor an
+    // allocation.
+    template <class T>
+    FoundObjects<T> ObjectsOfType(bool includeInactive = false);
     Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false);
     SceneObject* FindObjectByName(std::string_view name, bool includeInactive = true);
     // Visits objects depth-first until fn returns false.
@@ -159,7 +177,34 @@ class Engine {
     // Every fixed step the loop takes while the frame's accumulator allows.
     int fixedStepsThisFrame() const { return fixedSteps_; }
 
+    // Storage for the caches that the layers above keep per engine (one C per engine, made on first
+    // use, gone with the engine). C is default-constructible.
+    template <class C>
+    C& Cache();
+
   private:
+    struct CacheBase {
+        virtual ~CacheBase() = default;
+    };
+    template <class C>
+    struct CacheHolder final : CacheBase {
+        C value;
+    };
+    template <class T>
+    struct TypeQuery {
+        std::uint64_t version[2] = {0, 0};  // [includeInactive]; SceneVersion is never 0
+        std::shared_ptr<std::vector<T*>> list[2];
+    };
+    static int NextCacheSlot();
+    template <class C>
+    static int CacheSlot() {
+        static const int slot = NextCacheSlot();
+        return slot;
+    }
+    // ForEachObject without the std::function.
+    template <class Fn>
+    void VisitObjects(bool includeInactive, Fn&& fn);
+
     struct RoutineEntry;
     struct Delayed;
     struct Hook {
@@ -221,6 +266,55 @@ class Engine {
     std::deque<Hook> hooks_;
     int nextHookId_ = 1;
     Engine* previous_ = nullptr;
+    std::vector<std::unique_ptr<CacheBase>> caches_;
 };
+
+template <class Fn>
+void Engine::VisitObjects(bool includeInactive, Fn&& fn) {
+    // By index: fn may create objects.
+    for (std::size_t si = 0; si < scenes_.size(); ++si) {
+        Scene* s = scenes_[si].get();
+        if (!s->loaded_) continue;
+        for (std::size_t i = 0; i < s->roots_.size(); ++i) {
+            SceneObject* r = s->roots_[i];
+            if (r->destroyPending_ && !includeInactive) continue;
+            bool go = r->Walk(includeInactive,
+                              [&](const SceneObject& o) { return fn(const_cast<SceneObject&>(o)); });
+            if (!go) return;
+        }
+    }
+}
+
+template <class C>
+C& Engine::Cache() {
+    const std::size_t slot = std::size_t(CacheSlot<C>());
+    if (slot >= caches_.size()) caches_.resize(slot + 1);
+    if (!caches_[slot]) caches_[slot] = std::make_unique<CacheHolder<C>>();
+    return static_cast<CacheHolder<C>*>(caches_[slot].get())->value;
+}
+
+template <class T>
+FoundObjects<T> Engine::ObjectsOfType(bool includeInactive) {
+    auto& q = Cache<TypeQuery<T>>();
+    const int k = includeInactive ? 1 : 0;
+    auto& list = q.list[k];
+    const std::uint64_t now = SceneVersion();
+    if (list && q.version[k] == now) return FoundObjects<T>(list);
+    // Refilled in place unless someone still holds the previous result.
+    if (!list || list.use_count() > 1)
+        list = std::make_shared<std::vector<T*>>();
+    else
+        list->clear();
+    VisitObjects(includeInactive, [&](SceneObject& o) {
+        for (const auto& c : o.components())
+            if (T* t = dynamic_cast<T*>(c.get())) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (includeInactive || !b || b->enabled()) list->push_back(t);
+            }
+        return true;
+    });
+    q.version[k] = now;
+    return FoundObjects<T>(list);
+}
 
 }  // namespace dx

@@ -153,9 +153,11 @@ void SceneNode::SetSiblingIndex(int i) {
         return;
     }
     auto& v = parent_->children_;
-    v.erase(std::find(v.begin(), v.end(), this));
+    const auto was = std::find(v.begin(), v.end(), this) - v.begin();
+    v.erase(v.begin() + was);
     i = std::clamp(i, 0, int(v.size()));
     v.insert(v.begin() + i, this);
+    if (i != was) SceneChanged();
 }
 
 SceneNode* SceneNode::Find(std::string_view path) const {
@@ -194,6 +196,7 @@ void SceneNode::DetachFromParent() {
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     parent_ = nullptr;
+    SceneChanged();
 }
 
 void SceneNode::SetParent(SceneNode* p, bool worldPositionStays) {
@@ -210,6 +213,7 @@ void SceneNode::SetParent(SceneNode* p, bool worldPositionStays) {
     DetachFromParent();
     parent_ = p;
     if (p) p->children_.push_back(this);
+    SceneChanged();
     if (worldPositionStays) {
         localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
         localRotation_ = p ? (Quaternion::Inverse(p->rotation()) * wr).normalized() : wr;

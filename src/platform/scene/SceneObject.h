@@ -5,6 +5,7 @@
 // layer (0..31), one SceneNode and a list of components. The scene owns objects; code holds
 // Ref<SceneObject> / Ref<T> handles. Destroy() takes effect at the end of the frame (children too);
 // until then the object is still there, afterwards every handle to it compares equal to nullptr.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ namespace dx {
 class Scene;
 class SceneObject;
 class Behaviour;
+
+// Counts the changes that can alter what a walk over the open scenes visits: objects created,
+// destroyed, moved or reordered, components added or removed, activity and enabled flags, destroy
+// requests, scenes loaded or unloaded. Results cached against it stay right while it stands still.
+// One count for all engines: a change in any of them moves it (caches live in their engine).
+std::uint64_t SceneVersion();
+void SceneChanged();
 
 class Component : public Object {
     DX_REFLECTED(Component)
@@ -133,6 +141,10 @@ class SceneObject final : public Object {
 
     std::string name_;
     bool activeSelf_ = true;
+    // activeInHierarchy as of SceneVersion() == activeFor_: asked per object in every walk and by
+    // every behaviour each frame, it changes only with what moves the version.
+    mutable bool activeKept_ = false;
+    mutable std::uint64_t activeFor_ = 0;
     int layer_ = 0;
     bool destroyPending_ = false;
     Scene* scene_ = nullptr;

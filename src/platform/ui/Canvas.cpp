@@ -70,51 +70,148 @@ void Canvas::LayoutRoot() {
     if (!(n.rotation() == Quaternion::identity())) n.SetRotation(Quaternion::identity());
 }
 
+namespace {
+
+// What the canvases' per-frame work depends on, kept per engine and rebuilt when the scenes change
+// (SceneVersion): each frame lays out and hit-tests the UI, and walking every UI object with type
+// checks for it was most of a frame's logic. Either part is rebuilt anew, not in place, while a
+// caller still holds it.
+struct CanvasCache {
+    // The layout pass: every active, enabled canvas in scene order with its root canvas, and for a
+    // root canvas the rects of its active subtree, parents first.
+    struct Step {
+        Canvas* canvas;
+        Canvas* root;
+        std::size_t firstRect, endRect;
+    };
+    struct Layout {
+        std::uint64_t version = 0;
+        std::vector<Step> steps;
+        std::vector<UIRect*> rects;
+    };
+    // The layers, and the sorting of every canvas they were built from: those are plain fields.
+    struct Sorting {
+        Canvas* canvas;
+        bool overrideSorting;
+        int sortingOrder;
+    };
+    struct LayerSet {
+        std::uint64_t version = 0;
+        std::vector<Canvas::Layer> layers;
+        std::vector<Sorting> sorting;
+    };
+    std::shared_ptr<Layout> layout;
+    std::shared_ptr<LayerSet> layers;
+};
+
+template <class T>
+T& Fresh(std::shared_ptr<T>& p) {
+    if (!p || p.use_count() > 1) p = std::make_shared<T>();
+    return *p;
+}
+
+// Parents first, so a child syncs against its parent's final size.
+template <class Fn>
+void ForEachRect(const SceneObject& root, Fn&& fn) {
+    root.Walk(false, [&](const SceneObject& o) {
+        if (auto* r = o.GetComponent<UIRect>()) fn(*r);
+        return true;
+    });
+}
+
+std::shared_ptr<const CanvasCache::Layout> LayoutFor(Engine& e) {
+    auto& cache = e.Cache<CanvasCache>();
+    const std::uint64_t now = SceneVersion();
+    if (cache.layout && cache.layout->version == now) return cache.layout;
+    CanvasCache::Layout& l = Fresh(cache.layout);
+    l.steps.clear();
+    l.rects.clear();
+    for (Canvas* c : e.ObjectsOfType<Canvas>()) {
+        const std::size_t first = l.rects.size();
+        Canvas* root = c->rootCanvas();
+        if (root == c) ForEachRect(c->object(), [&](UIRect& r) { l.rects.push_back(&r); });
+        l.steps.push_back({c, root, first, l.rects.size()});
+    }
+    l.version = now;
+    return cache.layout;
+}
+
+void CollectInto(SceneObject& o, Canvas* canvas, std::size_t layer, CanvasCache::LayerSet& out) {
+    if (!o.activeInHierarchy()) return;
+    auto* c = o.GetComponent<Canvas>();
+    if (c) out.sorting.push_back({c, c->overrideSorting, c->sortingOrder});
+    if (c && c != canvas && c->overrideSorting) {
+        if (!c->enabled()) return;
+        out.layers.push_back({c, c->sortingOrder, {}});
+        canvas = c;
+        layer = out.layers.size() - 1;
+    }
+    for (const auto& comp : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled())
+            out.layers[layer].graphics.push_back(g);
+    for (SceneNode* child : o.node().children()) CollectInto(child->object(), canvas, layer, out);
+}
+
+bool SortingHolds(const CanvasCache::LayerSet& set) {
+    for (const CanvasCache::Sorting& s : set.sorting)
+        if (s.canvas->overrideSorting != s.overrideSorting || s.canvas->sortingOrder != s.sortingOrder)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void Canvas::ForceUpdateCanvases() {
     Engine* e = Engine::Current();
     if (!e) return;
-    for (Canvas* c : e->FindObjectsOfType<Canvas>()) {
+    const std::shared_ptr<const CanvasCache::Layout> layout = LayoutFor(*e);
+    for (const CanvasCache::Step& s : layout->steps) {
+        Canvas* c = s.canvas;
         if (!c->isActiveAndEnabled()) continue;
-        if (!c->isRootCanvas()) {
-            c->scaleFactor_ = c->rootCanvas()->scaleFactor_;
+        // A root canvas's layout may give it a rect it lacked, which moves the scene version: from
+        // then on this pass asks the scene itself, as the plan no longer describes it.
+        const bool planned = SceneVersion() == layout->version;
+        Canvas* root = planned ? s.root : c->rootCanvas();
+        if (root != c) {
+            c->scaleFactor_ = root->scaleFactor_;
             continue;
         }
         c->LayoutRoot();
-        // Parents first, so a child syncs against its parent's final size.
-        c->object().Walk(false, [](const SceneObject& o) {
-            if (auto* r = o.GetComponent<UIRect>()) r->SyncLayout();
-            return true;
-        });
+        if (SceneVersion() == layout->version) {
+            for (std::size_t i = s.firstRect; i < s.endRect; ++i) layout->rects[i]->SyncLayout();
+        } else {
+            ForEachRect(c->object(), [](UIRect& r) { r.SyncLayout(); });
+        }
     }
 }
 
-namespace {
-void CollectInto(SceneObject& o, Canvas* canvas, std::size_t layer, std::vector<Canvas::Layer>& out) {
-    if (!o.activeInHierarchy()) return;
-    if (auto* c = o.GetComponent<Canvas>(); c && c != canvas && c->overrideSorting) {
-        if (!c->enabled()) return;
-        out.push_back({c, c->sortingOrder, {}});
-        canvas = c;
-        layer = out.size() - 1;
+std::shared_ptr<const std::vector<Canvas::Layer>> Canvas::Layers() {
+    Engine* e = Engine::Current();
+    if (!e) {
+        static const auto none = std::make_shared<const std::vector<Layer>>();
+        return none;
     }
-    for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->isActiveAndEnabled()) out[layer].graphics.push_back(g);
-    for (SceneNode* child : o.node().children()) CollectInto(child->object(), canvas, layer, out);
+    auto& cache = e->Cache<CanvasCache>();
+    const std::uint64_t now = SceneVersion();
+    if (!cache.layers || cache.layers->version != now || !SortingHolds(*cache.layers)) {
+        CanvasCache::LayerSet& set = Fresh(cache.layers);
+        set.layers.clear();
+        set.sorting.clear();
+        for (Canvas* c : e->ObjectsOfType<Canvas>()) {
+            if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+            set.sorting.push_back({c, c->overrideSorting, c->sortingOrder});
+            set.layers.push_back({c, c->sortingOrder, {}});
+            CollectInto(c->object(), c, set.layers.size() - 1, set);
+        }
+        std::stable_sort(set.layers.begin(), set.layers.end(),
+                         [](const Layer& a, const Layer& b) { return a.sortingOrder < b.sortingOrder; });
+        set.version = now;
+    }
+    return {cache.layers, &cache.layers->layers};
 }
-}  // namespace
 
 std::vector<Canvas::Layer> Canvas::CollectLayers() {
-    std::vector<Layer> out;
-    Engine* e = Engine::Current();
-    if (!e) return out;
-    for (Canvas* c : e->FindObjectsOfType<Canvas>()) {
-        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        out.push_back({c, c->sortingOrder, {}});
-        CollectInto(c->object(), c, out.size() - 1, out);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Layer& a, const Layer& b) { return a.sortingOrder < b.sortingOrder; });
-    return out;
+    return *Layers();
 }
 
 float CanvasScaler::ComputeScaleFactor(int w, int h) const {
@@ -154,12 +251,14 @@ void CanvasGroup::SetAlpha(float a) {
 namespace {
 template <class Fn>
 void ForEachGroup(const SceneObject& o, Fn&& fn) {
+    // Asked per graphic under every pointer each frame: no list per node.
     for (const SceneNode* n = &o.node(); n; n = n->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : n->object().GetComponents<CanvasGroup>()) {
-            fn(*g);
-            stop = stop || g->ignoreParentGroups;
-        }
+        for (const auto& c : n->object().components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+                fn(*g);
+                stop = stop || g->ignoreParentGroups;
+            }
         if (stop) return;
     }
 }

@@ -13,6 +13,7 @@
 // canvas nested inside another one with overrideSorting draws (and takes pointers) in its own layer,
 // ordered by sortingOrder; that is how an open dropdown list lies above everything else.
 // Graphics draw in hierarchy order (a later sibling above an earlier one).
+#include <memory>
 #include <vector>
 
 #include "platform/scene/Behaviour.h"
@@ -51,6 +52,9 @@ class Canvas : public Behaviour {
     // Layers of every active, enabled canvas, bottom first, with their active and enabled graphics
     // (callers skip what they do not draw or hit).
     static std::vector<Layer> CollectLayers();
+    // The same layers without a copy: rebuilt only when the scenes changed (SceneVersion) or a
+    // canvas's sorting did. Holding the result keeps it unchanged while callbacks rearrange the UI.
+    static std::shared_ptr<const std::vector<Layer>> Layers();
 
     void Awake() override;
 

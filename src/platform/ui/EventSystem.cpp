@@ -20,15 +20,26 @@ std::vector<Ref<EventSystem>>& Enabled() {
     return list;
 }
 
-bool Blocks(const Graphic& g) {
-    return g.raycastTarget && CanvasGroup::BlocksRaycastsFor(g.object());
+// The point test before the groups' flags: both only read, and most graphics miss the point.
+bool Hits(const Graphic& g, Vector2 p) {
+    return g.raycastTarget && g.HitTest(p) && CanvasGroup::BlocksRaycastsFor(g.object());
+}
+
+// Topmost first; stops when fn returns false.
+template <class Fn>
+void ForEachHit(const std::vector<Canvas::Layer>& layers, Vector2 p, Fn&& fn) {
+    for (auto l = layers.rbegin(); l != layers.rend(); ++l)
+        for (auto g = l->graphics.rbegin(); g != l->graphics.rend(); ++g)
+            if (Hits(**g, p) && !fn(*g)) return;
 }
 
 Graphic* TopHit(const std::vector<Canvas::Layer>& layers, Vector2 p) {
-    for (auto l = layers.rbegin(); l != layers.rend(); ++l)
-        for (auto g = l->graphics.rbegin(); g != l->graphics.rend(); ++g)
-            if (Blocks(**g) && (*g)->HitTest(p)) return *g;
-    return nullptr;
+    Graphic* top = nullptr;
+    ForEachHit(layers, p, [&](Graphic* g) {
+        top = g;
+        return false;
+    });
+    return top;
 }
 
 bool Live(const Ref<SceneObject>& o) {
@@ -36,22 +47,40 @@ bool Live(const Ref<SceneObject>& o) {
 }
 }  // namespace
 
-std::vector<PointerHandler*> HandlersOf(SceneObject& o) {
-    std::vector<PointerHandler*> out;
-    if (!o.activeInHierarchy()) return out;
+namespace {
+// The active and enabled PointerHandler components of `o`, in component order, until fn returns false.
+template <class Fn>
+void ForEachHandler(SceneObject& o, Fn&& fn) {
+    if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
         auto* h = dynamic_cast<PointerHandler*>(c.get());
         if (!h || c->destroyPending()) continue;
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (b && !b->isActiveAndEnabled()) continue;
-        out.push_back(h);
+        if (!fn(h)) return;
     }
+}
+}  // namespace
+
+std::vector<PointerHandler*> HandlersOf(SceneObject& o) {
+    std::vector<PointerHandler*> out;
+    ForEachHandler(o, [&](PointerHandler* h) {
+        out.push_back(h);
+        return true;
+    });
     return out;
 }
 
 SceneObject* FindHandlerObject(SceneObject* o) {
-    for (SceneNode* n = o ? &o->node() : nullptr; n; n = n->parent())
-        if (!HandlersOf(n->object()).empty()) return &n->object();
+    // Asked for the graphic under every pointer each frame: no list, just whether there is one.
+    for (SceneNode* n = o ? &o->node() : nullptr; n; n = n->parent()) {
+        bool any = false;
+        ForEachHandler(n->object(), [&](PointerHandler*) {
+            any = true;
+            return false;
+        });
+        if (any) return &n->object();
+    }
     return nullptr;
 }
 
@@ -89,15 +118,15 @@ bool EventSystem::IsPointerOverUI(int id) const {
 }
 
 Graphic* EventSystem::RaycastTop(Vector2 p) const {
-    return TopHit(Canvas::CollectLayers(), p);
+    return TopHit(*Canvas::Layers(), p);
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<Graphic*> out;
-    auto layers = Canvas::CollectLayers();
-    for (auto l = layers.rbegin(); l != layers.rend(); ++l)
-        for (auto g = l->graphics.rbegin(); g != l->graphics.rend(); ++g)
-            if (Blocks(**g) && (*g)->HitTest(p)) out.push_back(*g);
+    ForEachHit(*Canvas::Layers(), p, [&](Graphic* g) {
+        out.push_back(g);
+        return true;
+    });
     return out;
 }
 
@@ -201,7 +230,9 @@ void EventSystem::Process() {
     if (!engine) return;
     Canvas::ForceUpdateCanvases();
     processing_ = true;
-    const std::vector<Canvas::Layer> layers = Canvas::CollectLayers();
+    // As they stand now for the whole pass, whatever the handlers open or close.
+    const std::shared_ptr<const std::vector<Canvas::Layer>> held = Canvas::Layers();
+    const std::vector<Canvas::Layer>& layers = *held;
     const InputState& in = engine->input();
     for (Pointer& p : pointers_) p.seen = false;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -234,6 +235,71 @@ TEST_F(PhysicsTest, RigidbodyMovesByItsVelocitiesInFixedSteps) {
     body->velocity = {0, 1, 0};
     engine.Run(10);
     ExpectNear(o->node().position(), {1, 0, 0}, 1e-3f);
+}
+
+TEST_F(PhysicsTest, EqualDistancesGoToSceneOrderAsItStandsNow) {
+    // Two boxes with the same entry distance: the first in depth-first scene order wins, also after
+    // the order changes between ray casts.
+    auto* a = Place<BoxCollider>("a", {0, 0, 5});
+    auto* b = Place<BoxCollider>("b", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(alongZ, hit));
+    EXPECT_EQ(hit.collider.get(), a);
+    b->object().node().SetAsFirstSibling();
+    ASSERT_TRUE(Physics::Raycast(alongZ, hit));
+    EXPECT_EQ(hit.collider.get(), b);
+    auto all = Physics::RaycastAll(alongZ);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider.get(), b);
+    // Moved under a root that comes after a: a is met first again.
+    auto* holder = SceneObject::Create("holder");
+    b->object().node().SetParent(&holder->node());
+    ASSERT_TRUE(Physics::Raycast(alongZ, hit));
+    EXPECT_EQ(hit.collider.get(), a);
+}
+
+TEST_F(PhysicsTest, ChangesBetweenRayCastsAreSeen) {
+    // Layers, the enabled flag and placement are read where they stand at each cast.
+    auto* box = Place<BoxCollider>("box", {0, 0, 5});
+    auto* parent = SceneObject::Create("parent");
+    box->object().node().SetParent(&parent->node());
+    RaycastHit hit;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool hits;
+        float distance;
+    };
+    const Step steps[] = {
+        {"as placed", [] {}, true, 4.5f},
+        {"moved further",
+         [&] {
+             box->node().SetPosition({0, 0, 8});
+         },
+         true, 7.5f},
+        {"its parent scaled",
+         [&] {
+             parent->node().SetLocalScale({1, 1, 2});
+         },
+         true, 15},
+        {"its layer out of the mask", [&] { box->object().SetLayer(4); }, false, 0},
+        {"back in the mask", [&] { box->object().SetLayer(0); }, true, 15},
+        {"disabled", [&] { box->enabled = false; }, false, 0},
+        {"enabled", [&] { box->enabled = true; }, true, 15},
+        {"a nearer ball made at once",
+         [&] {
+             Place<SphereCollider>("ball", {0, 0, 2});
+         },
+         true, 1.5f},
+        {"the ball destroyed", [&] { Destroy(engine.FindObjectByName("ball")); }, true, 15},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(Physics::Raycast(alongZ, hit, Physics::kInfinity, ~LayerBit(4)), s.hits) << s.name;
+        if (s.hits) {
+            EXPECT_NEAR(hit.distance, s.distance, kEps) << s.name;
+        }
+    }
 }
 
 TEST(PhysicsWithoutEngine, LogsAndHitsNothing) {

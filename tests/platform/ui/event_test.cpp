@@ -1,6 +1,7 @@
 // Pointer routing without a window: touches and the mouse go in through the engine's input, the
 // event system routes them in the Input phase, and the tests check the widgets' state and events.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -271,4 +272,59 @@ TEST_F(Events, MouseClicksAndHighlights) {
     EXPECT_EQ(btn->currentState(), SelectionState::Normal);
     btn->SetInteractable(false);
     EXPECT_EQ(btn->currentState(), SelectionState::Disabled);
+}
+
+TEST_F(Events, HitsFollowCanvasSortingVisibilityAndNewWidgets) {
+    // Screen-wide images on two root canvases and a nested one. The top hit is asked after every
+    // change, so layers kept from before a change would give a stale answer.
+    const Vector2 p{360, 640};
+    const Vector2 full{720, 1280};
+    UiImage* back = UiFactory::CreateImage(root, "back", full, Color::white());
+    Canvas* second = UiFactory::CreateCanvas("Second");
+    UiImage* front = UiFactory::CreateImage(&second->object(), "front", full, Color::white());
+    UiImage* added = nullptr;
+    UiImage* inner = nullptr;
+    Canvas* nested = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<Graphic*()> expected;
+    };
+    const Step steps[] = {
+        {"equal orders: the later canvas", [] {}, [&] { return front; }},
+        {"the first canvas sorted above", [&] { canvas->sortingOrder = 1; }, [&] { return back; }},
+        {"back to equal orders", [&] { canvas->sortingOrder = 0; }, [&] { return front; }},
+        {"the front image disabled", [&] { front->SetEnabled(false); }, [&] { return back; }},
+        {"a new image on the second canvas",
+         [&] { added = UiFactory::CreateImage(&second->object(), "added", full, Color::white()); },
+         [&] { return added; }},
+        {"the second canvas inactive", [&] { second->object().SetActive(false); }, [&] { return back; }},
+        {"a nested canvas without its own order",
+         [&] {
+             SceneObject* holder = UiFactory::CreateObject(root, "holder", full);
+             nested = holder->AddComponent<Canvas>();
+             nested->sortingOrder = 5;
+             inner = UiFactory::CreateImage(holder, "inner", full, Color::white());
+         },
+         [&] { return inner; }},
+        {"the second canvas back", [&] { second->object().SetActive(true); }, [&] { return added; }},
+        {"the nested canvas takes its order", [&] { nested->overrideSorting = true; }, [&] { return inner; }},
+        {"a disabled override canvas hides its subtree", [&] { nested->SetEnabled(false); },
+         [&] { return added; }},
+        {"it draws in its parent's layer again",
+         [&] {
+             nested->overrideSorting = false;
+             canvas->sortingOrder = 2;
+         },
+         [&] { return inner; }},
+    };
+    for (const Step& s : steps) {
+        Canvas::ForceUpdateCanvases();
+        (void)events->RaycastTop(p);
+        s.change();
+        Canvas::ForceUpdateCanvases();
+        EXPECT_EQ(events->RaycastTop(p), s.expected()) << s.name;
+        const std::vector<Graphic*> all = events->RaycastAll(p);
+        EXPECT_TRUE(!all.empty() && all.front() == s.expected()) << s.name;
+    }
 }
