@@ -220,8 +220,8 @@ StudioLights BuildStudioLights() {
         bool shadows;
     } defs[] = {
         // Near-neutral and only one shadow: a reference for form, not a mood.
-        {"LuceChiave", {48, 32, 0}, {1.0f, 0.98f, 0.95f}, 0.95f, true},
-        {"LuceRiempimento", {12, -55, 0}, {0.93f, 0.95f, 1.0f}, 0.3f, false},
+        {"LuceChiave", {45, 30, 0}, {1.0f, 0.98f, 0.95f}, 1.05f, true},
+        {"LuceRiempimento", {10, -50, 0}, {1.0f, 0.99f, 0.97f}, 0.35f, false},
         {"LuceControluce", {30, 175, 0}, {1.0f, 1.0f, 1.0f}, 0.35f, false},
     };
     for (std::size_t i = 0; i < 3; ++i) {
