@@ -338,15 +338,19 @@ void main() {
     vec2 g = vLocalPos.xz / max(_CellSize, 1e-4);
     vec2 fw = max(fwidth(g), vec2(1e-5));
     vec2 d = abs(fract(g - 0.5) - 0.5) / fw;
-    float minor = 1.0 - clamp(min(d.x, d.y) - _LineWidth * 0.5 + 0.5, 0.0, 1.0);
+    // Each family of lines fades out, by its own spacing on screen, before its lines crowd closer
+    // than a few pixels: crowded lines beat into moire patterns near the horizon.
+    vec2 keep = 1.0 - smoothstep(vec2(0.12), vec2(0.3), fw);
+    vec2 minor2 = (1.0 - clamp(d - _LineWidth * 0.5 + 0.5, 0.0, 1.0)) * keep;
+    float minor = max(minor2.x, minor2.y);
     float me = max(_MajorEvery, 1.0);
     vec2 gm = g / me;
-    vec2 dm = abs(fract(gm - 0.5) - 0.5) / max(fwidth(gm), vec2(1e-5));
-    float major = 1.0 - clamp(min(dm.x, dm.y) - _LineWidth + 0.5, 0.0, 1.0);
+    vec2 fwm = max(fwidth(gm), vec2(1e-5));
+    vec2 dm = abs(fract(gm - 0.5) - 0.5) / fwm;
+    vec2 major2 = (1.0 - clamp(dm - _LineWidth + 0.5, 0.0, 1.0)) * (1.0 - smoothstep(vec2(0.12), vec2(0.3), fwm));
+    float major = max(major2.x, major2.y);
     float line = max(minor * 0.6, major);
     float fade = 1.0 - smoothstep(_FadeDistance * 0.6, _FadeDistance, length(uCameraPos.xyz - P));
-    // Lines fade out before they get thinner than a pixel apart.
-    fade *= 1.0 - smoothstep(0.25, 0.5, max(fw.x, fw.y));
     // The floor catches the casters' shadows: it darkens its fill and lines, and where it has no
     // fill it lays a translucent shade over whatever lies behind.
     float reach = 0.0, held = 0.0;
