@@ -1,14 +1,37 @@
 #include "content/MainUi.h"
 
+#include "platform/app/Application.h"
 #include "platform/ui/Icons.h"
 
 namespace dexilo::content {
+
+// clang-format off
+DX_REFLECT_BEGIN(AdattaScala, dx::Behaviour)
+DX_FIELD(scaler)
+DX_REFLECT_END()
+// clang-format on
+
+void AdattaScala::Applica() {
+    if (!scaler) return;
+    const dx::Vector2 ref = scaler->referenceResolution;
+    const int w = dx::Screen::width(), h = dx::Screen::height();
+    if (w <= 0 || h <= 0 || ref.x <= 0 || ref.y <= 0) return;
+    // By height on screens wider than the layout, by width on narrower ones: never less than the
+    // reference rectangle in either direction.
+    scaler->matchWidthOrHeight = float(w) / float(h) >= ref.x / ref.y ? 1.0f : 0.0f;
+}
 
 using dx::Button;
 using dx::SceneObject;
 using dx::Vector2;
 
 namespace {
+
+// Font Awesome 4.7 glyphs the shared icon table does not name.
+constexpr char32_t kIconaPugno = 0xf255;   // hand-rock-o: close the hand
+constexpr char32_t kIconaIndica = 0xf25a;  // hand-pointer-o: tap to select
+
+constexpr float kPannelloOpaco = 1.0f;  // panels hide what is behind them
 
 dx::UIRect* R(SceneObject* o) {
     return o->GetComponent<dx::UIRect>();
@@ -45,44 +68,77 @@ dx::Text* Label(SceneObject* parent, const std::string& name, const std::string&
 // A panel with a title bar; its content area starts 56 units below the top.
 SceneObject* Panel(SceneObject* parent, const std::string& name, const std::string& title, Vector2 size) {
     auto* p = dx::UiFactory::CreatePanel(parent, name, size);
+    dx::Color c = p->color();
+    c.a = kPannelloOpaco;
+    p->SetColor(c);
     At(Label(O(p), "Titolo", title, {size.x - 100, 48}, 26), {0.5f, 1}, {0, -8});
     return O(p);
+}
+
+// A full-screen dimmed layer that takes every touch: a card on it is modal.
+SceneObject* Scrim(SceneObject* root, const std::string& name) {
+    auto* s = dx::UiFactory::CreateImage(root, name, {0, 0}, dx::Color(0, 0, 0, 0.55f));
+    R(O(s))->Stretch();
+    return O(s);
 }
 
 Button* TextButton(SceneObject* parent, const std::string& name, const std::string& text, Vector2 size,
                    float font = 22) {
     auto* b = dx::UiFactory::CreateButton(parent, name, text, size);
     // Panels are built inactive: look in inactive children too.
-    if (auto* t = O(b)->GetComponentInChildren<dx::Text>(true)) t->SetFontSize(font);
+    if (auto* t = O(b)->GetComponentInChildren<dx::Text>(true)) {
+        t->SetFontSize(font);
+        // Two-word names wrap onto a second line rather than lose a word.
+        R(O(t))->SetOffsets({6, 3}, {-6, -3});
+    }
     return b;
 }
 
 Button* Icon(SceneObject* parent, const std::string& name, char32_t icon, float size = 64) {
-    return dx::UiFactory::CreateIconButton(parent, name, icon, size);
+    Button* b = dx::UiFactory::CreateIconButton(parent, name, icon, size);
+    // Some glyphs (the camera) are wider than their font size: room for them inside the circle.
+    if (auto* t = O(b)->GetComponentInChildren<dx::Text>(true))
+        R(O(t))->SetSizeDelta({size * 0.7f, size * 0.7f});
+    return b;
 }
 
-// A row of "label  [-]  [+]" for the wrap-around choices.
+dx::Toggle* Toggle(SceneObject* parent, const std::string& name, const std::string& text, bool on,
+                   Vector2 size, float font = 22) {
+    auto* t = dx::UiFactory::CreateToggle(parent, name, text, on, size);
+    if (auto* l = O(t)->GetComponentInChildren<dx::Text>(true)) l->SetFontSize(font);
+    return t;
+}
+
+// An icon button with a caption under it.
+Button* Captioned(SceneObject* parent, const std::string& name, char32_t icon, const std::string& caption,
+                  float x, float y) {
+    Button* b = At(Icon(parent, name, icon, 52), {0, 1}, {x, y});
+    At(Label(O(b), "Didascalia", caption, {72, 20}, 15), {0.5f, 0}, {0, -22});
+    return b;
+}
+
+// A row of "label  [<]  [>]" for the wrap-around choices, the arrows at the panel's right.
 void Stepper(SceneObject* parent, const std::string& base, const std::string& text, float y, Button*& minus,
              Button*& plus) {
-    At(Label(parent, "Etichetta" + base, text, {150, 48}, 22, dx::TextAnchor::MiddleLeft), {0, 1}, {20, y});
-    minus = At(Icon(parent, base + "Meno", dx::icons::kChevronLeft, 48), {0, 1}, {170, y});
-    plus = At(Icon(parent, base + "Piu", dx::icons::kChevronRight, 48), {0, 1}, {226, y});
+    At(Label(parent, "Etichetta" + base, text, {180, 48}, 22, dx::TextAnchor::MiddleLeft), {0, 1}, {20, y});
+    minus = At(Icon(parent, base + "Meno", dx::icons::kChevronLeft, 48), {1, 1}, {-80, y});
+    plus = At(Icon(parent, base + "Piu", dx::icons::kChevronRight, 48), {1, 1}, {-20, y});
 }
 
 ColorPickerUi Picker(SceneObject* parent, int i) {
     ColorPickerUi p;
     std::string n = std::to_string(i);
-    p.root = dx::UiFactory::CreateObject(parent, "PannelloColore" + n, {340, 330});
-    AtObj(p.root, {0, 1}, {16, -130});
+    p.root = dx::UiFactory::CreateObject(parent, "PannelloColore" + n, {340, 350});
+    AtObj(p.root, {0, 1}, {20, -126});
     p.swatch = At(dx::UiFactory::CreateImage(p.root, "ColorPicker" + n, {64, 64}, dx::Color::white(), 32),
                   {0, 1}, {0, 0});
     const char* names[4] = {"Hue", "Saturation", "Value", "Alpha"};
     dx::Slider** sl[4] = {&p.hue, &p.saturation, &p.value, &p.alpha};
     for (int k = 0; k < 4; ++k) {
         *sl[k] = At(dx::UiFactory::CreateSlider(p.root, std::string(names[k]) + n, 0, 1, k == 3 ? 1.0f : 0.5f,
-                                                dx::SliderDirection::LeftToRight, {330, 44}),
-                    {0, 1}, {0, -96.0f - 58.0f * float(k)});
-        At(Label(O(*sl[k]), "Etichetta", names[k], {330, 22}, 15), {0.5f, 1}, {0, 18});
+                                                dx::SliderDirection::LeftToRight, {330, 48}),
+                    {0, 1}, {0, -94.0f - 68.0f * float(k)});
+        At(Label(O(*sl[k]), "Etichetta", names[k], {330, 22}, 17), {0.5f, 1}, {0, 20});
     }
     p.root->SetActive(false);
     return p;
@@ -91,8 +147,8 @@ ColorPickerUi Picker(SceneObject* parent, int i) {
 // A full-width row button whose toggle only shows the state.
 Button* StyleRow(SceneObject* parent, const std::string& name, const std::string& label, float y,
                  dx::Toggle*& toggle) {
-    Button* row = At(TextButton(parent, "Riga" + name, "", {330, 48}, 20), {0, 1}, {20, y});
-    toggle = At(dx::UiFactory::CreateToggle(O(row), name, label, false, {320, 48}), {0, 0.5f}, {4, 0});
+    Button* row = At(TextButton(parent, "Riga" + name, "", {332, 48}, 20), {0, 1}, {20, y});
+    toggle = At(Toggle(O(row), name, label, false, {324, 48}), {0, 0.5f}, {4, 0});
     // Presses go to the row: the toggle takes none.
     for (auto* g : O(toggle)->GetComponentsInChildren<dx::Graphic>(true)) g->raycastTarget = false;
     return row;
@@ -125,20 +181,19 @@ const std::array<std::array<float, 2>, 20>& SliderRanges() {
 
 MainUi BuildMainUi() {
     MainUi ui;
-    // Scaled by height: the full-height side panels fit on screens wider than the reference too.
+    // Scaled so that the whole reference rectangle stays on screen (AdattaScala picks width or height).
     ui.canvas = dx::UiFactory::CreateCanvas("Canvas", {800, 600}, 1.0f);
     ui.scaler = O(ui.canvas)->GetComponent<dx::CanvasScaler>();
+    O(ui.canvas)->AddComponent<AdattaScala>()->scaler = ui.scaler;
     SceneObject* root = O(ui.canvas);
 
     // ---- the select-mode blocker and posing panel (behind everything else) ----
-    auto* blocker = dx::UiFactory::CreateImage(root, "ColliderSlider", {0, 0}, dx::Color(0, 0, 0, 0));
-    R(O(blocker))->SetAnchors({0.2f, 0}, {0.8f, 0});
-    R(O(blocker))->SetPivot({0.5f, 0});
-    R(O(blocker))->SetSizeDelta({0, 190});
-    R(O(blocker))->SetAnchoredPosition({0, 0});
+    // Over the posing panel's area: in select mode a touch there belongs to the UI, shown slider or not.
+    auto* blocker = dx::UiFactory::CreateImage(root, "ColliderSlider", {460, 190}, dx::Color(0, 0, 0, 0));
+    AtObj(O(blocker), {0.5f, 0}, {0, 0});
     ui.colliderSlider = O(blocker);
 
-    ui.pannelloPosa = AtObj(dx::UiFactory::CreateObject(root, "PannelloPosa", {460, 180}), {0.5f, 0}, {0, 6});
+    ui.pannelloPosa = AtObj(dx::UiFactory::CreateObject(root, "PannelloPosa", {440, 180}), {0.5f, 0}, {0, 6});
     static const char* labels[20] = {
         "Index · base bend",  "Index · base spread",  "Index · middle",  "Index · tip",
         "Middle · base bend", "Middle · base spread", "Middle · middle", "Middle · tip",
@@ -152,12 +207,13 @@ MainUi BuildMainUi() {
         auto* s = dx::UiFactory::CreateSlider(ui.pannelloPosa, SliderNames()[std::size_t(i)], range[0],
                                               range[1], 0, dx::SliderDirection::LeftToRight, {440, 52});
         At(s, {0.5f, 0}, {0, spread ? 14.0f : 92.0f});
-        At(Label(O(s), "Etichetta", labels[i], {440, 24}, 18), {0.5f, 1}, {0, 24});
+        At(Label(O(s), "Etichetta", labels[i], {440, 24}, 19), {0.5f, 1}, {0, 24});
         O(s)->SetActive(false);
         ui.sliders[std::size_t(i)] = s;
     }
 
-    ui.menuPolso = O(At(dx::UiFactory::CreatePanel(root, "MenuPolso", {460, 170}), {0.5f, 0}, {0, 6}));
+    // Fits between the hand buttons and the camera button in both orientations.
+    ui.menuPolso = O(At(dx::UiFactory::CreatePanel(root, "MenuPolso", {440, 170}), {0.5f, 0}, {0, 6}));
     static const char* axes[6] = {"X+", "X-", "Y+", "Y-", "Z+", "Z-"};
     static const char* axisNames[6] = {"PolsoXpiu",  "PolsoXmeno", "PolsoYpiu",
                                        "PolsoYmeno", "PolsoZpiu",  "PolsoZmeno"};
@@ -168,27 +224,28 @@ MainUi BuildMainUi() {
             At(TextButton(ui.menuPolso, axisNames[i], axes[i], {66, 62}, 24), {0, 1}, {x, y});
     }
     ui.resetPolso =
-        At(TextButton(ui.menuPolso, "ResetPolso", "Reset wrist", {200, 60}, 20), {1, 1}, {-20, -18});
+        At(TextButton(ui.menuPolso, "ResetPolso", "Reset wrist", {176, 60}, 20), {1, 1}, {-20, -18});
     ui.resetPerno =
-        At(TextButton(ui.menuPolso, "ResetPerno", "Reset view", {200, 60}, 20), {1, 1}, {-20, -92});
+        At(TextButton(ui.menuPolso, "ResetPerno", "Reset view", {176, 60}, 20), {1, 1}, {-20, -92});
     ui.menuPolso->SetActive(false);
 
+    // Open over close, in the bottom-left corner; undo above them.
     ui.apriChiudiMano =
-        AtObj(dx::UiFactory::CreateObject(root, "ApriChiudiMano", {160, 80}), {0, 0}, {16, 16});
-    ui.apriMano = At(Icon(ui.apriChiudiMano, "ApriMano", dx::icons::kHandPaper, 72), {0, 0}, {0, 0});
-    ui.chiudiMano = At(TextButton(ui.apriChiudiMano, "ChiudiMano", "Close", {72, 72}, 18), {0, 0}, {84, 0});
+        AtObj(dx::UiFactory::CreateObject(root, "ApriChiudiMano", {72, 156}), {0, 0}, {16, 16});
+    ui.apriMano = At(Icon(ui.apriChiudiMano, "ApriMano", dx::icons::kHandPaper, 72), {0, 1}, {0, 0});
+    ui.chiudiMano = At(Icon(ui.apriChiudiMano, "ChiudiMano", kIconaPugno, 72), {0, 0}, {0, 0});
     ui.apriChiudiMano->SetActive(false);
-    ui.undo = At(Icon(root, "PulsanteUndo", dx::icons::kUndo, 64), {0, 0}, {16, 104});
+    ui.undo = At(Icon(root, "PulsanteUndo", dx::icons::kUndo, 64), {0, 0}, {20, 184});
     O(ui.undo)->SetActive(false);
 
     ui.testoSelect =
-        O(At(Label(root, "TestoSelect", "Tap a finger joint or the wrist to pose it", {560, 40}, 24),
+        O(At(Label(root, "TestoSelect", "Tap a finger joint or the wrist to pose it", {520, 40}, 24),
              {0.5f, 1}, {0, -16}));
     ui.testoSelect->SetActive(false);
 
     // ---- main buttons: a column on the right edge ----
     ui.lucchetto = At(Icon(root, "Lucchetto", dx::icons::kUnlock, 64), {1, 1}, {-16, -16});
-    ui.freePose = At(Icon(root, "FreePose", dx::icons::kHandPaper, 64), {1, 1}, {-16, -92});
+    ui.freePose = At(Icon(root, "FreePose", kIconaIndica, 64), {1, 1}, {-16, -92});
     ui.iconaFree = &O(ui.freePose)->GetComponentInChildren<dx::Text>()->object();
     ui.iconaFree->SetName("IconaFree");
     ui.iconaFreeConferma =
@@ -217,70 +274,76 @@ MainUi BuildMainUi() {
         return p;
     };
     ui.menuSetting = makeSide("MenuSetting", "Settings");
-    Stepper(ui.menuSetting, "Pelle", "Skin", -70, ui.pelleMeno, ui.pellePiu);
-    Stepper(ui.menuSetting, "Mano", "Hand", -126, ui.manoMeno, ui.manoPiu);
-    Stepper(ui.menuSetting, "Cielo", "Sky", -182, ui.cieloMeno, ui.cieloPiu);
-    Stepper(ui.menuSetting, "Griglia", "Floor", -238, ui.grigliaMeno, ui.grigliaPiu);
-    ui.luce = At(dx::UiFactory::CreateToggle(ui.menuSetting, "ToggleLuce", "Lights", true, {160, 48}), {0, 1},
-                 {20, -294});
-    ui.batteria = At(Icon(ui.menuSetting, "BatterySave", dx::icons::kLeaf, 48), {0, 1}, {226, -294});
-    ui.foglia = O(ui.batteria)->GetComponent<dx::UiImage>();
+    Stepper(ui.menuSetting, "Pelle", "Skin", -64, ui.pelleMeno, ui.pellePiu);
+    Stepper(ui.menuSetting, "Mano", "Hand", -118, ui.manoMeno, ui.manoPiu);
+    Stepper(ui.menuSetting, "Cielo", "Sky", -172, ui.cieloMeno, ui.cieloPiu);
+    Stepper(ui.menuSetting, "Griglia", "Floor", -226, ui.grigliaMeno, ui.grigliaPiu);
+    ui.luce = At(Toggle(ui.menuSetting, "ToggleLuce", "Lights", true, {160, 48}), {0, 1}, {20, -280});
     ui.sfondoScegli =
-        At(TextButton(ui.menuSetting, "SfondoScegli", "Backdrop…", {160, 48}, 18), {0, 1}, {20, -350});
+        At(TextButton(ui.menuSetting, "SfondoScegli", "Backdrop…", {170, 48}, 20), {0, 1}, {20, -334});
     ui.sfondoMostra =
-        At(dx::UiFactory::CreateToggle(ui.menuSetting, "ToggleSfondo", "Show", false, {140, 48}), {0, 1},
-           {196, -350});
-    ui.apriLuci = At(TextButton(ui.menuSetting, "ApriLuci", "Lights…", {104, 52}, 18), {0, 1}, {20, -410});
-    ui.apriFx = At(TextButton(ui.menuSetting, "ApriFx", "Effects…", {104, 52}, 18), {0, 1}, {134, -410});
+        At(Toggle(ui.menuSetting, "ToggleSfondo", "Show", false, {140, 48}), {1, 1}, {-20, -334});
+    // The lights panel's button is shown only with the light switch on: last, so no gap opens.
+    ui.apriFx = At(TextButton(ui.menuSetting, "ApriFx", "Effects…", {104, 52}, 18), {0, 1}, {20, -392});
     ui.apriOggetto =
-        At(TextButton(ui.menuSetting, "ApriOggetto", "Prop…", {104, 52}, 18), {0, 1}, {248, -410});
-    ui.orientamento = At(Icon(ui.menuSetting, "Orientamento", dx::icons::kMobile, 52), {0, 1}, {20, -476});
+        At(TextButton(ui.menuSetting, "ApriOggetto", "Prop…", {104, 52}, 18), {0, 1}, {132, -392});
+    ui.apriLuci = At(TextButton(ui.menuSetting, "ApriLuci", "Lights…", {104, 52}, 18), {0, 1}, {244, -392});
+    ui.orientamento = Captioned(ui.menuSetting, "Orientamento", dx::icons::kMobile, "Rotate", 20, -452);
+    ui.batteria = Captioned(ui.menuSetting, "BatterySave", dx::icons::kLeaf, "Battery", 88, -452);
+    ui.foglia = O(ui.batteria)->GetComponent<dx::UiImage>();
+    // The leaf's background takes the on / off tint (light grey or green): a dark leaf reads on both.
+    O(ui.batteria)->GetComponentInChildren<dx::Text>(true)->SetColor(dx::UiTheme::Current().textDark);
     ui.suggerimento =
-        At(Icon(ui.menuSetting, "ApriSuggerimento", dx::icons::kPaperPlane, 52), {0, 1}, {86, -476});
-    ui.vota = At(Icon(ui.menuSetting, "Vota", dx::icons::kStar, 52), {0, 1}, {152, -476});
-    ui.credits = At(Icon(ui.menuSetting, "Credits", dx::icons::kInfo, 52), {0, 1}, {218, -476});
+        Captioned(ui.menuSetting, "ApriSuggerimento", dx::icons::kPaperPlane, "Suggest", 156, -452);
+    ui.vota = Captioned(ui.menuSetting, "Vota", dx::icons::kStar, "Rate", 224, -452);
+    ui.credits = Captioned(ui.menuSetting, "Credits", dx::icons::kInfo, "About", 292, -452);
     ui.confermaSetting = At(Icon(root, "ConfermaSetting", dx::icons::kCheck, 64), {1, 1}, {-16, -16});
     O(ui.confermaSetting)->node().SetLocalScale(dx::Vector3::zero());
     ui.confermaSetting->SetInteractable(false);
 
     ui.menuLuci = makeSide("MenuLuci", "Lights");
-    for (int i = 0; i < 3; ++i) {
-        ui.selezionaLuce[std::size_t(i)] =
-            At(TextButton(ui.menuLuci, "SelezionaLuce" + std::to_string(i), std::to_string(i + 1), {96, 48}),
-               {0, 1}, {20.0f + 112.0f * float(i), -64});
-    }
-    ui.selettoreLuce = O(
-        dx::UiFactory::CreateImage(ui.menuLuci, "SelettoreLuce", {96, 8}, dx::UiTheme::Current().accent, 4));
-    AtObj(ui.selettoreLuce, {0, 1}, {20, -116});
+    // The selector is a frame behind the chosen button: both are placed by their centres.
+    ui.selettoreLuce = O(dx::UiFactory::CreateImage(ui.menuLuci, "SelettoreLuce", {108, 60},
+                                                    dx::UiTheme::Current().accent, 18));
+    AtObj(ui.selettoreLuce, {0, 1}, {0, 0});
+    R(ui.selettoreLuce)->SetPivot({0.5f, 0.5f});
+    R(ui.selettoreLuce)->SetAnchoredPosition({68, -88});
     ui.selettoreLuce->GetComponent<dx::UiImage>()->raycastTarget = false;
     ui.selettoreLuce->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        Button* b =
+            TextButton(ui.menuLuci, "SelezionaLuce" + std::to_string(i), std::to_string(i + 1), {96, 48});
+        AtObj(O(b), {0, 1}, {0, 0});
+        R(O(b))->SetPivot({0.5f, 0.5f});
+        R(O(b))->SetAnchoredPosition({68.0f + 118.0f * float(i), -88});
+        ui.selezionaLuce[std::size_t(i)] = b;
+    }
     // One picker panel visible at a time: the selected light's.
     for (int i = 0; i < 3; ++i) ui.picker[std::size_t(i)] = Picker(ui.menuLuci, i);
     ui.chiudiLuci = At(Icon(ui.menuLuci, "EsciLuci", dx::icons::kChevronLeft, 52), {1, 0}, {-16, 16});
 
     ui.menuFx = makeSide("MenuFx", "Effects");
-    ui.rigaManga3 = StyleRow(ui.menuFx, "ToggleManga3", "Manga tone", -64, ui.toggleManga3);
-    ui.rigaManga4 = StyleRow(ui.menuFx, "ToggleManga4", "Manga ink", -118, ui.toggleManga4);
-    ui.rigaPaper1 = StyleRow(ui.menuFx, "TogglePaper1", "Paper", -172, ui.togglePaper1);
-    ui.rigaPaper3 = StyleRow(ui.menuFx, "TogglePaper3", "Pencil", -226, ui.togglePaper3);
-    ui.rigaComics = StyleRow(ui.menuFx, "ToggleComics", "Comics", -280, ui.toggleComics);
-    ui.rigaBluePrint = StyleRow(ui.menuFx, "ToggleBluePrint", "Blueprint", -334, ui.toggleBluePrint);
-    ui.edge = At(TextButton(ui.menuFx, "Edge", "Creases", {150, 48}, 20), {0, 1}, {20, -390});
+    ui.rigaManga3 = StyleRow(ui.menuFx, "ToggleManga3", "Manga tone", -62, ui.toggleManga3);
+    ui.rigaManga4 = StyleRow(ui.menuFx, "ToggleManga4", "Manga ink", -114, ui.toggleManga4);
+    ui.rigaPaper1 = StyleRow(ui.menuFx, "TogglePaper1", "Paper", -166, ui.togglePaper1);
+    ui.rigaPaper3 = StyleRow(ui.menuFx, "TogglePaper3", "Pencil", -218, ui.togglePaper3);
+    ui.rigaComics = StyleRow(ui.menuFx, "ToggleComics", "Comics", -270, ui.toggleComics);
+    ui.rigaBluePrint = StyleRow(ui.menuFx, "ToggleBluePrint", "Blueprint", -322, ui.toggleBluePrint);
+    ui.edge = At(TextButton(ui.menuFx, "Edge", "Creases", {160, 48}, 20), {0, 1}, {20, -380});
     ui.toggleFisheye =
-        At(dx::UiFactory::CreateToggle(ui.menuFx, "ToggleFisheye", "Fisheye", false, {150, 48}), {0, 1},
-           {20, -446});
+        At(Toggle(ui.menuFx, "ToggleFisheye", "Fisheye", false, {170, 48}, 20), {0, 1}, {20, -436});
     ui.sliderFisheye = At(dx::UiFactory::CreateSlider(ui.menuFx, "SliderFisheye", -0.5f, 1, 0.35f,
-                                                      dx::SliderDirection::LeftToRight, {170, 48}),
-                          {0, 1}, {180, -446});
+                                                      dx::SliderDirection::LeftToRight, {154, 48}),
+                          {0, 1}, {198, -436});
     ui.nessunEffetto = At(TextButton(ui.menuFx, "DisattivaEffetti", "None", {120, 52}, 20), {0, 0}, {20, 16});
     ui.chiudiFx = At(Icon(ui.menuFx, "EsciFx", dx::icons::kChevronLeft, 52), {1, 0}, {-16, 16});
 
     ui.menuOggetto = makeSide("MenuOggetto", "Prop");
     ui.oggetto = At(dx::UiFactory::CreateDropdown(ui.menuOggetto, "DropdownOggetto",
-                                                  {"None", "Ball", "Cylinder", "Box"}, {330, 56}),
+                                                  {"None", "Ball", "Cylinder", "Box"}, {332, 56}),
                     {0, 1}, {20, -64});
     // Sizes and handles: hidden while no prop is shown.
-    ui.interfacciaOggetto = dx::UiFactory::CreateObject(ui.menuOggetto, "InterfacciaOggetto", {372, 420});
+    ui.interfacciaOggetto = dx::UiFactory::CreateObject(ui.menuOggetto, "InterfacciaOggetto", {372, 430});
     R(ui.interfacciaOggetto)->SetAnchors({0, 0}, {1, 1});
     R(ui.interfacciaOggetto)->SetOffsets({0, 0}, {0, -130});
     SceneObject* io = ui.interfacciaOggetto;
@@ -289,25 +352,29 @@ MainUi BuildMainUi() {
     for (int i = 0; i < 3; ++i) {
         ui.scalaOggetto[std::size_t(i)] =
             At(dx::UiFactory::CreateSlider(io, scales[i], 0.2f, 3, 1, dx::SliderDirection::LeftToRight,
-                                           {330, 44}),
-               {0, 1}, {20, -20.0f - 58.0f * float(i)});
-        At(Label(O(ui.scalaOggetto[std::size_t(i)]), "Etichetta", sizeLabels[i], {330, 20}, 15), {0.5f, 1},
-           {0, 16});
+                                           {332, 48}),
+               {0, 1}, {20, -28.0f - 68.0f * float(i)});
+        At(Label(O(ui.scalaOggetto[std::size_t(i)]), "Etichetta", sizeLabels[i], {332, 22}, 17), {0.5f, 1},
+           {0, 20});
     }
-    ui.ruotaSinistra = At(Icon(io, "RuotaSinistra", dx::icons::kRotateLeft, 52), {0, 1}, {20, -200});
-    ui.ruotaDestra = At(Icon(io, "RuotaDestra", dx::icons::kRotateRight, 52), {0, 1}, {84, -200});
-    ui.resetScala = At(TextButton(io, "ResetScala", "Reset size", {150, 52}, 18), {0, 1}, {200, -200});
+    ui.resetScala = At(TextButton(io, "ResetScala", "Reset size", {156, 52}, 18), {0, 1}, {20, -226});
     ui.resetPosizione =
-        At(TextButton(io, "ResetPosizione", "Reset place", {150, 52}, 18), {0, 1}, {200, -262});
-    ui.pomello = O(At(dx::UiFactory::CreateImage(io, "Pomello", {130, 130}, dx::UiTheme::Current().track, 65),
-                      {0, 1}, {30, -270}));
+        At(TextButton(io, "ResetPosizione", "Reset place", {156, 52}, 18), {0, 1}, {196, -226});
+    ui.pomello = O(At(dx::UiFactory::CreateImage(io, "Pomello", {120, 120}, dx::UiTheme::Current().track, 60),
+                      {0, 1}, {20, -292}));
+    // The knob turns about its centre, so it never swings over its neighbours.
+    R(ui.pomello)->SetPivot({0.5f, 0.5f});
+    R(ui.pomello)->SetAnchoredPosition({80, -352});
     ui.pomelloManiglia =
         O(dx::UiFactory::CreateImage(ui.pomello, "Maniglia", {30, 30}, dx::UiTheme::Current().handle, 15));
-    R(ui.pomelloManiglia)->SetAnchoredPosition({0, 50});
+    R(ui.pomelloManiglia)->SetAnchoredPosition({0, 44});
     ui.pomelloManiglia->GetComponent<dx::UiImage>()->raycastTarget = false;
+    ui.ruotaSinistra = At(Icon(io, "RuotaSinistra", dx::icons::kRotateLeft, 52), {0, 1}, {156, -300});
+    ui.ruotaDestra = At(Icon(io, "RuotaDestra", dx::icons::kRotateRight, 52), {0, 1}, {220, -300});
+    // The drag pad stays clear of the panel's back button in the bottom-right corner.
     ui.trascina =
-        O(At(dx::UiFactory::CreateImage(io, "TrascinaOggetto", {130, 64}, dx::UiTheme::Current().button, 14),
-             {0, 0}, {200, 12}));
+        O(At(dx::UiFactory::CreateImage(io, "TrascinaOggetto", {130, 56}, dx::UiTheme::Current().button, 14),
+             {0, 1}, {156, -362}));
     At(dx::UiFactory::CreateIcon(ui.trascina, "Icona", dx::icons::kArrows, 34), {0.5f, 0.5f}, {0, 0})
         ->raycastTarget = false;
     ui.interfacciaOggetto->SetActive(false);
@@ -325,16 +392,16 @@ MainUi BuildMainUi() {
                                         "Point",   "Curled", "Shaka", "Spider", "Spook",     "Swan"};
     for (int i = 0; i < 12; ++i) {
         ui.posaFissa[std::size_t(i)] =
-            At(TextButton(ui.menuPose, "Posa" + std::to_string(i + 1), poseNames[i], {106, 50}, 17), {0, 1},
-               {16.0f + 114.0f * float(i % 3), -62.0f - 56.0f * float(i / 3)});
+            At(TextButton(ui.menuPose, "Posa" + std::to_string(i + 1), poseNames[i], {108, 56}, 17), {0, 1},
+               {16.0f + 114.0f * float(i % 3), -60.0f - 62.0f * float(i / 3)});
     }
-    At(Label(ui.menuPose, "EtichettaPreset", "For drawing", {340, 30}, 18), {0, 1}, {16, -292});
+    At(Label(ui.menuPose, "EtichettaPreset", "For drawing", {340, 30}, 18), {0, 1}, {16, -310});
     // One button per shipped preset, in the order of their file names.
     static const char* presetNames[8] = {"Pen", "Ball", "One", "Two", "Three", "Four", "Five", "Table"};
     for (int i = 0; i < 8; ++i) {
         ui.posaPreset.push_back(
-            At(TextButton(ui.menuPose, "Preset" + std::to_string(i + 1), presetNames[i], {78, 48}, 17),
-               {0, 1}, {16.0f + 86.0f * float(i % 4), -330.0f - 54.0f * float(i / 4)}));
+            At(TextButton(ui.menuPose, "Preset" + std::to_string(i + 1), presetNames[i], {80, 52}, 17),
+               {0, 1}, {16.0f + 86.0f * float(i % 4), -346.0f - 58.0f * float(i / 4)}));
     }
     ui.apriSalva = At(TextButton(ui.menuPose, "ApriSalva", "Save…", {160, 52}, 20), {0, 0}, {16, 16});
     ui.apriCarica = At(TextButton(ui.menuPose, "ApriCarica", "Load…", {160, 52}, 20), {1, 0}, {-16, 16});
@@ -350,15 +417,18 @@ MainUi BuildMainUi() {
     R(ui.menuSalvataggioFine)->SetPivot({0.5f, 0.5f});
     auto makeSlots = [&](const std::string& name, const std::string& title, std::array<Button*, 9>& slots,
                          Button*& close, const std::string& prefix) {
-        SceneObject* p = Panel(root, name, title, {520, 260});
+        SceneObject* p = Panel(root, name, title, {520, 224});
         dx::UIRect* r = R(p);
         r->SetAnchors({0.5f, 0}, {0.5f, 0});
         r->SetPivot({0.5f, 0.5f});
         r->SetAnchoredPosition({0, -360});
+        // Two centred rows: five, then four.
         for (int i = 0; i < 9; ++i) {
+            const int row = i / 5, col = i % 5;
+            const float x0 = row == 0 ? 44.0f : 88.0f;
             slots[std::size_t(i)] =
                 At(TextButton(p, prefix + std::to_string(i + 1), std::to_string(i + 1), {80, 64}, 26), {0, 1},
-                   {20.0f + 88.0f * float(i % 5), -64.0f - 76.0f * float(i / 5)});
+                   {x0 + 88.0f * float(col), -60.0f - 72.0f * float(row)});
         }
         close = At(Icon(p, "Chiudi" + name, dx::icons::kTimes, 52), {1, 1}, {-12, -8});
         p->SetActive(false);
@@ -369,35 +439,37 @@ MainUi BuildMainUi() {
     ui.scrittaSalva = O(At(Label(root, "ScrittaSalva", "Pose saved", {300, 40}, 26), {0.5f, 1}, {0, -70}));
     ui.scrittaSalva->SetActive(false);
 
-    // ---- credits, suggestions, what's new ----
-    ui.creditMenu = O(dx::UiFactory::CreatePanel(root, "CreditMenu", {520, 380}));
-    Label(ui.creditMenu, "Testo",
-          "Dexilo\nA hand posing tool for artists.\n\nGenerated hands, lights and filters\nmade by the "
-          "Dexilo team.",
-          {460, 260}, 22);
-    ui.chiudiCredit = At(Icon(ui.creditMenu, "EsciCredit", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
+    // ---- credits, suggestions, what's new: cards over a dimmed, touch-blocking screen ----
+    ui.creditMenu = Scrim(root, "CreditMenu");
+    SceneObject* credit = Panel(ui.creditMenu, "Scheda", "Dexilo", {520, 340});
+    At(Label(
+           credit, "Testo",
+           "A hand posing tool for artists.\n\nGenerated hands, lights and filters\nmade by the Dexilo team.",
+           {460, 180}, 22),
+       {0.5f, 1}, {0, -72});
+    ui.versione =
+        At(Label(credit, "Versione", "", {300, 26}, 17, dx::TextAnchor::LowerLeft), {0, 0}, {24, 20});
+    ui.chiudiCredit = At(Icon(credit, "EsciCredit", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
     ui.creditMenu->SetActive(false);
 
-    ui.pannelloSuggerimento = Panel(root, "Suggerimento", "Suggest a feature", {560, 300});
-    ui.testoSuggerimento = At(dx::UiFactory::CreateTextField(ui.pannelloSuggerimento, "CampoSuggerimento",
-                                                             "What would help your drawing?", {520, 120}),
-                              {0.5f, 1}, {0, -64});
-    ui.rispostaSuggerimento =
-        At(Label(ui.pannelloSuggerimento, "Risposta", "", {300, 40}, 22), {0, 0}, {20, 20});
-    ui.inviaSuggerimento = At(TextButton(ui.pannelloSuggerimento, "InviaSuggerimento", "Send", {150, 56}, 22),
-                              {1, 0}, {-20, 16});
-    ui.chiudiSuggerimento =
-        At(Icon(ui.pannelloSuggerimento, "ChiudiSuggerimento", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
+    ui.pannelloSuggerimento = Scrim(root, "Suggerimento");
+    SceneObject* sug = Panel(ui.pannelloSuggerimento, "Scheda", "Suggest a feature", {560, 300});
+    ui.testoSuggerimento = At(
+        dx::UiFactory::CreateTextField(sug, "CampoSuggerimento", "What would help your drawing?", {520, 120}),
+        {0.5f, 1}, {0, -64});
+    ui.inviaSuggerimento = At(TextButton(sug, "InviaSuggerimento", "Send", {150, 56}, 22), {1, 0}, {-20, 16});
+    ui.chiudiSuggerimento = At(Icon(sug, "ChiudiSuggerimento", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
     ui.pannelloSuggerimento->SetActive(false);
 
-    ui.bacheca = Panel(root, "Bacheca", "What's new", {560, 320});
-    Label(ui.bacheca, "Novita",
-          "• Three coloured lights with soft shadows\n• Nine save slots\n• Manga, paper and comics filters",
-          {500, 200}, 22, dx::TextAnchor::MiddleLeft);
-    ui.chiudiBacheca = At(Icon(ui.bacheca, "ChiudiBacheca", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
+    ui.bacheca = Scrim(root, "Bacheca");
+    SceneObject* board = Panel(ui.bacheca, "Scheda", "What's new", {560, 300});
+    At(Label(
+           board, "Novita",
+           "• Three coloured lights with soft shadows\n• Nine save slots\n• Manga, paper and comics filters",
+           {500, 180}, 22, dx::TextAnchor::UpperLeft),
+       {0.5f, 1}, {0, -80});
+    ui.chiudiBacheca = At(Icon(board, "ChiudiBacheca", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
     ui.bacheca->SetActive(false);
-
-    ui.versione = At(Label(root, "Versione", "", {200, 24}, 14, dx::TextAnchor::LowerLeft), {0, 0}, {8, 4});
 
     // ---- capture overlays (top of everything) ----
     // The capture hides the main canvas, so the touch interceptor sits on a canvas of its own.

@@ -5,9 +5,22 @@
 #include <array>
 #include <vector>
 
+#include "platform/scene/Behaviour.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 
 namespace dexilo::content {
+
+// Keeps the canvas's whole reference rectangle on screen whatever the screen's shape: scales by
+// height on screens wider than the reference, by width on narrower ones (tall phones in portrait).
+class AdattaScala : public dx::Behaviour {
+    DX_REFLECTED(AdattaScala)
+  public:
+    dx::Ref<dx::CanvasScaler> scaler;
+    void Applica();
+    void Awake() override { Applica(); }
+    void Update() override { Applica(); }
+};
 
 struct ColorPickerUi {
     dx::SceneObject* root = nullptr;  // the picker's panel (swatch and sliders)
@@ -93,9 +106,8 @@ struct MainUi {
     dx::Text* versione = nullptr;
     dx::SceneObject* bacheca = nullptr;  // what's new
     dx::Button* chiudiBacheca = nullptr;
-    dx::SceneObject* pannelloSuggerimento = nullptr;
+    dx::SceneObject* pannelloSuggerimento = nullptr;  // the dimmed layer; the card is its child
     dx::TextField* testoSuggerimento = nullptr;
-    dx::Text* rispostaSuggerimento = nullptr;
     dx::Button *inviaSuggerimento = nullptr, *chiudiSuggerimento = nullptr;
     dx::Button* chiudiCredit = nullptr;
 };

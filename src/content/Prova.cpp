@@ -206,7 +206,9 @@ void WireDressing(ProvaScene& s) {
     }
     u.apriLuci->onClick.Bind(g, "AttivaMenuLuci");
     u.confermaSetting->onClick.Bind(g, "DisttivaMenuLuci");
+    // Closing the settings slides the lights panel out; opening them again brings the settings back.
     u.chiudiLuci->onClick.Bind(s.interfaccia, "EsciMenuSetting");
+    u.chiudiLuci->onClick.Bind(s.interfaccia, "EntraMenuSetting");
     u.chiudiLuci->onClick.Bind(g, "DisttivaMenuLuci");
 
     // The prop.
@@ -393,9 +395,12 @@ ProvaScene BuildProva() {
         bind(u.confermaPose, "EsciMenuPose");
         bind(u.apriLuci, "EntraMenuLuci");
         bind(u.apriFx, "EntraMenuFx");
+        // The sub-panels' back buttons go back to the settings, not to an empty screen.
         bind(u.chiudiFx, "EsciMenuFx");
+        bind(u.chiudiFx, "EntraMenuSetting");
         bind(u.apriOggetto, "EntraMenuOggetto");
         bind(u.chiudiOggetto, "EsciMenuOggetto");
+        bind(u.chiudiOggetto, "EntraMenuSetting");
         bind(u.apriSalva, "EntraMenuSalvataggio");
         bind(u.chiudiSalva, "EsciMenuSalvataggio");
         bind(u.apriCarica, "EntraMenuCarica");
