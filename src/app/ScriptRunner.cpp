@@ -637,7 +637,10 @@ class Runner {
     static std::string Mismatch(const Json& s, const Json& v) {
         if (s.contains("near")) {
             double want = s.at("near").get<double>(), tol = s.value("tol", 1e-3);
-            if (!v.is_number() || std::fabs(v.get<double>() - want) > tol)
+            double off = v.is_number() ? v.get<double>() - want : 0;
+            // "modulo": 360 compares angles, where 359.99 lies next to 0.
+            if (const double m = s.value("modulo", 0.0); m > 0) off = std::remainder(off, m);
+            if (!v.is_number() || std::fabs(off) > tol)
                 return "expected " + std::to_string(want) + " +/- " + std::to_string(tol) + ", got " +
                        v.dump();
         } else if (s.contains("between")) {

@@ -13,8 +13,8 @@
 // Steps: tap / press / release NAME, slider NAME value, drag {from, to, frames, fingers} (a point is
 // [x, y], a name, or {"at": NAME, "offset": [dx, dy]}), pinch, twist, touch, mouse, wheel, key,
 // type TEXT (into the focused field), drop PATH (a file dropped on the window), call, wait, frames,
-// shot, dump, expect WHAT (equals / near+tol / between [lo, hi] / not) and until WHAT (the same, running
-// frames until it holds, within N seconds). What "expect" can read is listed at Runner::Read in
+// shot, dump, expect WHAT (equals / near+tol[+modulo] / between [lo, hi] / not) and until WHAT (the same,
+// running frames until it holds, within N seconds). What "expect" can read is listed at Runner::Read in
 // ScriptRunner.cpp. A failing step stops the run: RunScript returns false and `error` names the step.
 #include <string>
 

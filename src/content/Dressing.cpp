@@ -1,6 +1,9 @@
 #include "content/Dressing.h"
 
+#include <cmath>
+
 #include "content/Shapes.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/Texture.h"
 
 namespace dexilo::content {
@@ -241,7 +244,9 @@ StudioLights BuildStudioLights() {
 Backdrop BuildBackdrop(dx::SceneObject* cameraObject) {
     Backdrop b;
     b.object = dx::SceneObject::Create("ImmagineSfondo", cameraObject);
-    b.object->node().SetLocalPosition({0, 0, 60});
+    // The quad is 10 units tall (its width follows the picture): at this distance it fills the height of
+    // the view at the default 60-degree field of view.
+    b.object->node().SetLocalPosition({0, 0, 5.0f / std::tan(30.0f * dx::mathf::kDeg2Rad)});
     b.renderer = b.object->AddComponent<dx::MeshRenderer>();
     b.renderer->mesh = dx::Mesh::Quad(1, 1);
     auto m = Material::Create("Dexilo/Backdrop", "Sfondo");

@@ -259,6 +259,7 @@ void WireShell(ProvaScene& s) {
     bg->toggle = u.sfondoMostra;
     bg->sfondo = s.backdrop.object;
     bg->sfondoObj = s.backdrop.object;
+    bg->sfondoMat = s.backdrop.renderer->sharedMaterial();
     u.sfondoScegli->onClick.Bind(bg, "Bottone");
     u.sfondoMostra->onValueChanged.Bind(bg, "CheckMark");
 
@@ -311,7 +312,10 @@ ProvaScene BuildProva() {
     s.mainCamera->nearClipPlane = 0.05f;
     s.mainCamera->farClipPlane = 200;
     s.mainCamera->backgroundColor = dx::Color(0.12f, 0.12f, 0.14f);
-    SceneObject* drag = SceneObject::Create("Drag Camera", s.camera);
+    // Beside the main camera rather than under it: pans move the main camera, and touches read through a
+    // camera that moved with them would lag the fingers.
+    SceneObject* drag = SceneObject::Create("Drag Camera", s.cameraRig);
+    drag->node().SetLocalPosition(s.camera->node().localPosition());
     s.dragCamera = Add<dx::Camera>(drag);
     s.dragCamera->fieldOfView = 60;
     s.dragCamera->SetEnabled(false);  // only for the touch maths: never draws
@@ -341,12 +345,16 @@ ProvaScene BuildProva() {
     s.props = BuildProps(&s.perno->node());
 
     // ---- the touch surface behind everything, for the orbit camera ----
+    // It lies in the plane of the view pivot, so touches' world deltas are measured at the hand's depth:
+    // a two-finger pan carries the hand with the fingers, and drag turns scale with the hand on screen.
     SceneObject* surface = SceneObject::Create("SuperficieTocco", s.cameraRig);
     surface->SetLayer(kSurfaceLayer);
-    surface->node().SetLocalPosition({0, 0, 40});
+    surface->node().SetLocalPosition(-s.cameraRig->node().localPosition());
     auto* box = Add<dx::BoxCollider>(surface);
-    box->size = {400, 400, 1};
+    box->size = {400, 400, 0.01f};
     s.surface = Add<Touchable>(surface);
+    // The drag camera is never mirrored: the orbit controller mirrors touch deltas itself.
+    s.surface->telecamera = s.dragCamera;
     s.surface->layerMask = 1u << kSurfaceLayer;
     s.surface->lunghezzaRaycast = 100;
     s.surface->canPassThroughUI = false;
@@ -417,6 +425,13 @@ ProvaScene BuildProva() {
     s.cameraNuova->cameraDrag = s.dragCamera;
     s.cameraNuova->pernoMani = s.perno;
     s.cameraNuova->scriptIntefaccia = s.interfaccia;
+    // Touch deltas are world units at the hand's depth per frame, times the frame time: at 60 frames a
+    // second a drag across half a landscape screen turns the hand about 150 degrees.
+    s.cameraNuova->velocitaRotazione = 6000;
+    // Orthographic half-heights that show the hand at about the size the fields of view 30..90 show it
+    // (the hand's plane is 1.45 from the camera: 1.45 x tan 15 .. 1.45 x tan 45).
+    s.cameraNuova->zoomOrthoMinimo = 0.39f;
+    s.cameraNuova->zoomOrthoMassimo = 1.45f;
     s.cameraFlip = Add<CameraFlip>(s.camera);
     s.cameraFlip->cam = s.mainCamera;
     s.cameraMia = Add<CameraMia>(s.camera);
