@@ -1,6 +1,8 @@
 #include "content/MainUi.h"
 
+#include "hand/Movimento.h"
 #include "platform/app/Application.h"
+#include "platform/core/Prefs.h"
 #include "platform/ui/Icons.h"
 
 namespace dexilo::content {
@@ -10,6 +12,18 @@ DX_REFLECT_BEGIN(AdattaScala, dx::Behaviour)
 DX_FIELD(scaler)
 DX_REFLECT_END()
 // clang-format on
+
+// clang-format off
+DX_REFLECT_BEGIN(SlotOccupati, dx::Behaviour)
+DX_FIELD(slot)
+DX_REFLECT_END()
+// clang-format on
+
+void SlotOccupati::OnEnable() {
+    const dx::Prefs& prefs = dx::Prefs::Current();
+    for (std::size_t k = 0; k < slot.size(); ++k)
+        if (slot[k]) slot[k]->SetInteractable(prefs.HasKey(Movimento::kChiavePosa + std::to_string(k + 1)));
+}
 
 void AdattaScala::Applica() {
     if (!scaler) return;
@@ -436,6 +450,8 @@ MainUi BuildMainUi() {
     };
     ui.menuSalvataggio = makeSlots("MenuSalvataggio", "Save to slot", ui.slotSalva, ui.chiudiSalva, "Salva");
     ui.menuCarica = makeSlots("MenuCarica", "Load from slot", ui.slotCarica, ui.chiudiCarica, "Carica");
+    auto* occupati = ui.menuCarica->AddComponent<SlotOccupati>();
+    for (Button* b : ui.slotCarica) occupati->slot.push_back(b);
     ui.scrittaSalva = O(At(Label(root, "ScrittaSalva", "Pose saved", {300, 40}, 26), {0.5f, 1}, {0, -70}));
     ui.scrittaSalva->SetActive(false);
 

@@ -22,6 +22,15 @@ class AdattaScala : public dx::Behaviour {
     void Update() override { Applica(); }
 };
 
+// The load panel offers only the slots that hold a pose: each time it opens, a slot's button is
+// interactable exactly when the preferences store has that slot's record (slots count from 1).
+class SlotOccupati : public dx::Behaviour {
+    DX_REFLECTED(SlotOccupati)
+  public:
+    std::vector<dx::Ref<dx::Button>> slot;
+    void OnEnable() override;
+};
+
 struct ColorPickerUi {
     dx::SceneObject* root = nullptr;  // the picker's panel (swatch and sliders)
     dx::UiImage* swatch = nullptr;

@@ -3,13 +3,17 @@
 // finger-sized, wholly on screen and clear of the others.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "content/MainUi.h"
 #include "platform/app/Application.h"
+#include "platform/core/Prefs.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
@@ -190,6 +194,36 @@ TEST(MainUiLayout, EveryStateIsLegibleFingerSizedAndOnScreen) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainUiSlots, TheLoadPanelOffersOnlySlotsThatHoldAPose) {
+    const std::filesystem::path cartella =
+        std::filesystem::temp_directory_path() / ("dexilo_slot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(cartella);
+    {
+        dx::Prefs prefs(cartella / dx::Prefs::kFileName);
+        dx::Prefs::SetCurrent(&prefs);
+        dx::Engine engine;
+        dx::Screen::SetSize(800, 600);
+        MainUi u = dexilo::content::BuildMainUi();
+        prefs.SetString("PosaUtente_3", "{}");
+        u.menuCarica->SetActive(true);
+        for (std::size_t k = 0; k < u.slotCarica.size(); ++k)
+            EXPECT_EQ(u.slotCarica[k]->interactable(), k == 2) << "slot " << k + 1;
+        // Checked again at every opening.
+        u.menuCarica->SetActive(false);
+        prefs.SetString("PosaUtente_9", "{}");
+        u.menuCarica->SetActive(true);
+        EXPECT_TRUE(u.slotCarica[8]->interactable());
+        EXPECT_TRUE(u.slotSalva[0]->interactable()) << "every slot can be saved to";
+        dx::Prefs::SetCurrent(nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(cartella, ec);
 }
 
 }  // namespace
