@@ -252,9 +252,12 @@ MainUi BuildMainUi() {
     ui.undo = At(Icon(root, "PulsanteUndo", dx::icons::kUndo, 64), {0, 0}, {20, 184});
     O(ui.undo)->SetActive(false);
 
-    ui.testoSelect =
-        O(At(Label(root, "TestoSelect", "Tap a finger joint or the wrist to pose it", {520, 40}, 24),
-             {0.5f, 1}, {0, -16}));
+    // On a soft pill, so it reads over the hand; it takes no touches (the hand under it stays tappable).
+    auto* pillola =
+        dx::UiFactory::CreateImage(root, "TestoSelect", {540, 44}, dx::Color(0.11f, 0.12f, 0.15f, 0.7f), 22);
+    pillola->raycastTarget = false;
+    ui.testoSelect = O(At(pillola, {0.5f, 1}, {0, -16}));
+    Label(ui.testoSelect, "Testo", "Tap a finger joint or the wrist to pose it", {520, 40}, 24);
     ui.testoSelect->SetActive(false);
 
     // ---- main buttons: a column on the right edge ----
