@@ -146,8 +146,10 @@ std::vector<dx::SceneObject*> BuildGrids(float floorY) {
 
 Props BuildProps(dx::SceneNode* parent) {
     Props p;
-    p.container = dx::SceneObject::Create("ContainerOggetto", parent);
-    p.container->node().SetLocalPosition({0.42f, -0.25f, 0.1f});
+    // The prop's place beside the hand: the container's own zero, where a reset of its place returns.
+    dx::SceneObject* posto = dx::SceneObject::Create("PostoOggetto", parent);
+    posto->node().SetLocalPosition(kPostoOggetto);
+    p.container = dx::SceneObject::Create("ContainerOggetto", posto);
     auto mat = Skin("Oggetto", {0.82f, 0.84f, 0.88f}, 0.5f, 0.2f, {0.2f, 0.2f, 0.25f});
     p.objects[0] = dx::SceneObject::Create("Nessuno", p.container);
     const char* names[3] = {"Sfera", "Cilindro", "Scatola"};

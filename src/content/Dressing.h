@@ -32,6 +32,9 @@ Sky BuildSky(dx::SceneObject* cameraObject);
 // Floor grids; entry 0 is "no grid" (an empty object).
 std::vector<dx::SceneObject*> BuildGrids(float floorY);
 
+// Where the prop stands beside the hand, in the view pivot's frame; stored prop places are relative to it.
+inline constexpr dx::Vector3 kPostoOggetto{0.42f, -0.25f, 0.1f};
+
 struct Props {
     dx::SceneObject* container = nullptr;       // "containerOggetto"
     std::array<dx::SceneObject*, 4> objects{};  // no prop (empty), sphere, cylinder, box
