@@ -12,6 +12,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/ScreenFilter.h"
 #include "platform/ui/Icons.h"
+#include "platform/ui/Utf8.h"
 #include "scene/ChangeColor.h"
 #include "scene/ColorPicker.h"
 #include "scene/GestoreLuci.h"
@@ -452,6 +453,13 @@ ProvaScene BuildProva() {
         g.onGestureEnd.Bind(s.cameraNuova, "OnGestureEnd");
         s.surface->eventiTocco.onDrag.Bind(s.cameraNuova, "OnDrag");
         s.ui.lucchetto->onClick.Bind(s.cameraNuova, "Blocca");
+        // The lock button shows the lock's state: a closed padlock while the view is locked.
+        if (auto* icona = s.ui.lucchetto->object().GetComponentInChildren<dx::Text>(true)) {
+            s.ui.lucchetto->onClick.AddListener([icona, camera = s.cameraNuova] {
+                icona->SetText(
+                    dx::utf8::FromCodepoint(camera->isLocked ? dx::icons::kLock : dx::icons::kUnlock));
+            });
+        }
         s.ui.prospettiva->onClick.Bind(s.cameraNuova, "CambiaProspettiva");
     }
 
