@@ -184,7 +184,8 @@ void PaintLayers(const std::vector<Canvas::Layer>& layers, UiPainter& painter) {
 
 void UiRenderer::Paint(UiBatch& batch) {
     Canvas::ForceUpdateCanvases();
-    const std::vector<Canvas::Layer> layers = Canvas::CollectLayers();
+    const std::shared_ptr<const std::vector<Canvas::Layer>> held = Canvas::Layers();  // no copy
+    const std::vector<Canvas::Layer>& layers = *held;
     // Lay everything out first: a font atlas that fills up is rebuilt, which would stale glyphs
     // already in the batch. After a rebuild a second warm-up puts the frame's glyphs in the fresh
     // atlas, and drawing then finds them all there.
