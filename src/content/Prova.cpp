@@ -429,6 +429,9 @@ ProvaScene BuildProva() {
     // Touch deltas are world units at the hand's depth per frame, times the frame time: at 60 frames a
     // second a drag across half a landscape screen turns the hand about 150 degrees.
     s.cameraNuova->velocitaRotazione = 6000;
+    // Pinches measured at the hand's depth too: spreading two fingers by a third of the screen's height
+    // zooms in by about a sixth of the field of view.
+    s.cameraNuova->velocitaZoom = 1200;
     // Orthographic half-heights that show the hand at about the size the fields of view 30..90 show it
     // (the hand's plane is 1.45 from the camera: 1.45 x tan 15 .. 1.45 x tan 45).
     s.cameraNuova->zoomOrthoMinimo = 0.39f;

@@ -23,6 +23,7 @@
 using dx::Ref;
 using dx::SceneObject;
 using dx::Slider;
+using dx::Vector2;
 using dx::Vector3;
 
 DX_REFLECT_BEGIN(Movimento, dx::Behaviour)
@@ -328,7 +329,19 @@ void Movimento::Start() {
 void Movimento::Update() {
     if (apriMano) ApriMano();
     if (chiudiMano) ChiudiMano();
-    if (selectMode && dx::Input::touchCount() == 1) GestisciTocco();
+    if (selectMode) {
+        if (dx::Input::touchCount() == 1) {
+            const dx::Touch t = dx::Input::GetTouch(0);
+            GestisciTocco(t.phase, t.position, t.fingerId);
+        } else if (dx::Input::touchCount() == 0) {
+            // A desktop has no touches: the left mouse button taps as a single finger would.
+            const Vector3 m = dx::Input::mousePosition();
+            if (dx::Input::GetMouseButtonDown(0))
+                GestisciTocco(dx::TouchPhase::Began, {m.x, m.y}, kPuntatoreMouse);
+            else if (dx::Input::GetMouseButtonUp(0))
+                GestisciTocco(dx::TouchPhase::Ended, {m.x, m.y}, kPuntatoreMouse);
+        }
+    }
     if (canAggiorna) Aggiorna();
     if (polsoXpiu || polsoXmeno || polsoYpiu || polsoYmeno || polsoZpiu || polsoZmeno) AggiornaPolso();
     LimitaConstraintFalangette();
@@ -411,17 +424,16 @@ void Movimento::Iniz() {
 
 // ---- selection --------------------------------------------------------------------------------
 
-void Movimento::GestisciTocco() {
-    const dx::Touch t = dx::Input::GetTouch(0);
-    if (t.phase == dx::TouchPhase::Began) {
-        posTocco = t.position;
+void Movimento::GestisciTocco(dx::TouchPhase fase, Vector2 posizione, int puntatore) {
+    if (fase == dx::TouchPhase::Began) {
+        posTocco = posizione;
         // A press on a slider or a button belongs to the UI however little it moves: it must not
         // select the part behind the control.
         const dx::EventSystem* eventi = dx::EventSystem::Current();
-        toccoSuUI_ = eventi && eventi->IsPointerOverUI(t.fingerId);
+        toccoSuUI_ = eventi && eventi->IsPointerOverUI(puntatore);
     }
-    if (t.phase != dx::TouchPhase::Ended) return;
-    if (toccoSuUI_ || !((t.position - posTocco).magnitude() < sogliaTap)) return;
+    if (fase != dx::TouchPhase::Ended) return;
+    if (toccoSuUI_ || !((posizione - posTocco).magnitude() < sogliaTap)) return;
     dx::Log::Info("S");
 
     dx::Camera* camera = dx::Camera::main();
@@ -430,7 +442,7 @@ void Movimento::GestisciTocco() {
         return;
     }
     dx::RaycastHit hit;
-    const dx::Ray raggio = camera->ScreenPointToRay(Vector3(t.position.x, t.position.y, 0));
+    const dx::Ray raggio = camera->ScreenPointToRay(Vector3(posizione.x, posizione.y, 0));
     if (!dx::Physics::Raycast(raggio, hit, kDistanzaRaggio, layerMask) || !hit.collider) return;
     const std::string& nome = hit.collider->object().name();
     dx::Log::Info(nome);

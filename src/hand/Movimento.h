@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "hand/Posa.h"
+#include "platform/input/Input.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Behaviour.h"
 
@@ -279,7 +280,9 @@ class Movimento : public dx::Behaviour {
     // Whole-record check against this scene, then the load; false (logged with `origine`) if refused.
     bool Applica(const Posa& posa, const std::string& origine);
     void ProgrammaIniz();  // Iniz kRitardoIniz seconds from now
-    void GestisciTocco();
+    // One pointer's tap on the hand: a finger, or the mouse (kPuntatoreMouse) where there are no touches.
+    static constexpr int kPuntatoreMouse = -1;
+    void GestisciTocco(dx::TouchPhase fase, dx::Vector2 posizione, int puntatore);
     void Seleziona(const std::string& nome);
     void MuoviDita(float passo);
     void Mostra(const dx::Ref<dx::SceneObject>& obj, bool on, const char* campo);

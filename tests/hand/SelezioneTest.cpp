@@ -60,6 +60,25 @@ TEST_F(SelezioneTest, OnlyATouchEndingWithinSogliaTapIsATap) {
     }
 }
 
+TEST_F(SelezioneTest, AMouseClickTapsLikeAFingerWhereThereAreNoTouches) {
+    auto clic = [&](Vector2 giu, Vector2 su) {
+        engine.input().QueueMouseMove(giu);
+        engine.input().QueueMouseButton(0, true);
+        Avanza(1, 1.0 / 60);
+        engine.input().QueueMouseMove(su);
+        engine.input().QueueMouseButton(0, false);
+        Avanza(1, 1.0 / 60);
+    };
+    mov->sogliaTap = 10;
+    clic(Pixel(4), Pixel(4));
+    EXPECT_EQ(mov->selezionato, 4);
+    EXPECT_TRUE(selettori[4]->activeSelf());
+
+    // A mouse drag is the camera's, not a tap.
+    clic(Pixel(7), Pixel(7) + Vector2(30, 0));
+    EXPECT_EQ(mov->selezionato, 4);
+}
+
 TEST_F(SelezioneTest, TappingAPartSwitchesMarkerSlidersAndHint) {
     Tocca(Pixel(1));
     EXPECT_EQ(mov->selezionato, 1);
