@@ -68,6 +68,15 @@ std::string ValueToString(const Value& v) {
     return std::visit(V{}, v);
 }
 
+namespace {
+template <class P>
+Json JsonOf(const P& p) {
+    Json j;
+    ToJsonValue(p, j);
+    return j;
+}
+}  // namespace
+
 Json ValueToJson(const Value& v) {
     struct V {
         Json operator()(std::monostate) const { return nullptr; }
@@ -76,26 +85,10 @@ Json ValueToJson(const Value& v) {
         Json operator()(float f) const { return std::isfinite(f) ? Json(double(f)) : Json(FloatText(f)); }
         Json operator()(double d) const { return std::isfinite(d) ? Json(d) : Json(FloatText(d)); }
         Json operator()(const std::string& s) const { return s; }
-        Json operator()(Vector2 p) const {
-            Json j;
-            ToJsonValue(p, j);
-            return j;
-        }
-        Json operator()(Vector3 p) const {
-            Json j;
-            ToJsonValue(p, j);
-            return j;
-        }
-        Json operator()(Quaternion p) const {
-            Json j;
-            ToJsonValue(p, j);
-            return j;
-        }
-        Json operator()(Color p) const {
-            Json j;
-            ToJsonValue(p, j);
-            return j;
-        }
+        Json operator()(Vector2 p) const { return JsonOf(p); }
+        Json operator()(Vector3 p) const { return JsonOf(p); }
+        Json operator()(Quaternion p) const { return JsonOf(p); }
+        Json operator()(Color p) const { return JsonOf(p); }
         Json operator()(const EnumValue& e) const { return e.name(); }
         Json operator()(const ObjectPtr& o) const { return o.ptr ? Json(ValueToString(o)) : Json(nullptr); }
     };

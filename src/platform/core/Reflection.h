@@ -399,27 +399,25 @@ class TypeBuilder {
         return *this;
     }
 
-    template <class R>
-    TypeBuilder& Method(const char* name, R (C::*fn)()) {
-        return Add0(name, [fn](C* c) {
+    // A method of no argument, whatever its constness; a void result gives an empty value.
+    template <class R, class F>
+    TypeBuilder& Method0(const char* name, F call) {
+        return Add0(name, [call](C* c) {
             if constexpr (std::is_void_v<R>) {
-                (c->*fn)();
+                call(c);
                 return Value{};
             } else {
-                return ToValue((c->*fn)());
+                return ToValue(call(c));
             }
         });
     }
     template <class R>
+    TypeBuilder& Method(const char* name, R (C::*fn)()) {
+        return Method0<R>(name, [fn](C* c) { return (c->*fn)(); });
+    }
+    template <class R>
     TypeBuilder& Method(const char* name, R (C::*fn)() const) {
-        return Add0(name, [fn](C* c) {
-            if constexpr (std::is_void_v<R>) {
-                (c->*fn)();
-                return Value{};
-            } else {
-                return ToValue((c->*fn)());
-            }
-        });
+        return Method0<R>(name, [fn](C* c) { return (c->*fn)(); });
     }
     template <class R, class A>
     TypeBuilder& Method(const char* name, R (C::*fn)(A)) {
