@@ -164,6 +164,13 @@ void WireDressing(ProvaScene& s) {
     u.batteria->onClick.Bind(p, "CambiaBatterySave");
     u.specchio->onClick.Bind(p, "Mirror");
     u.edge->onClick.Bind(p, "CambiaEdge");
+    // The creases button shows whether the crease shading is on.
+    if (auto* sfondoEdge = u.edge->object().GetComponent<dx::UiImage>()) {
+        u.edge->onClick.AddListener([sfondoEdge, filtro = s.edge] {
+            const dx::UiTheme& tema = dx::UiTheme::Current();
+            sfondoEdge->SetColor(filtro->enabled() ? tema.accent : tema.button);
+        });
+    }
     u.toggleFisheye->onValueChanged.Bind(p, "CambiaFishEyeBool");
     u.sliderFisheye->onValueChanged.Bind(p, "CambiaFishEye");
     u.rigaManga3->onClick.Bind(p, "CambiaManga3Bool");
