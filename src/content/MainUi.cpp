@@ -16,13 +16,30 @@ DX_REFLECT_END()
 // clang-format off
 DX_REFLECT_BEGIN(SlotOccupati, dx::Behaviour)
 DX_FIELD(slot)
+DX_FIELD(segnaOccupati)
 DX_REFLECT_END()
 // clang-format on
 
 void SlotOccupati::OnEnable() {
+    Aggiorna();
+}
+
+void SlotOccupati::Update() {
+    if (segnaOccupati) Aggiorna();
+}
+
+void SlotOccupati::Aggiorna() {
     const dx::Prefs& prefs = dx::Prefs::Current();
-    for (std::size_t k = 0; k < slot.size(); ++k)
-        if (slot[k]) slot[k]->SetInteractable(prefs.HasKey(Movimento::kChiavePosa + std::to_string(k + 1)));
+    const dx::UiTheme& tema = dx::UiTheme::Current();
+    for (std::size_t k = 0; k < slot.size(); ++k) {
+        if (!slot[k]) continue;
+        const bool occupato = prefs.HasKey(Movimento::kChiavePosa + std::to_string(k + 1));
+        if (!segnaOccupati) {
+            slot[k]->SetInteractable(occupato);
+        } else if (auto* sfondo = slot[k]->object().GetComponent<dx::UiImage>()) {
+            sfondo->SetColor(occupato ? tema.accent : tema.button);
+        }
+    }
 }
 
 void AdattaScala::Applica() {
@@ -455,6 +472,9 @@ MainUi BuildMainUi() {
     ui.menuCarica = makeSlots("MenuCarica", "Load from slot", ui.slotCarica, ui.chiudiCarica, "Carica");
     auto* occupati = ui.menuCarica->AddComponent<SlotOccupati>();
     for (Button* b : ui.slotCarica) occupati->slot.push_back(b);
+    auto* presi = ui.menuSalvataggio->AddComponent<SlotOccupati>();
+    presi->segnaOccupati = true;
+    for (Button* b : ui.slotSalva) presi->slot.push_back(b);
     ui.scrittaSalva = O(At(Label(root, "ScrittaSalva", "Pose saved", {300, 40}, 26), {0.5f, 1}, {0, -70}));
     ui.scrittaSalva->SetActive(false);
 

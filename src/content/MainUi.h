@@ -22,13 +22,20 @@ class AdattaScala : public dx::Behaviour {
     void Update() override { Applica(); }
 };
 
-// The load panel offers only the slots that hold a pose: each time it opens, a slot's button is
-// interactable exactly when the preferences store has that slot's record (slots count from 1).
+// The slot panels show which slots hold a pose (slots count from 1). The load panel offers only those:
+// each time it opens, a slot's button is interactable exactly when the preferences store has that
+// slot's record. The save panel (`segnaOccupati`) keeps every slot pressable and colours the taken
+// ones, so a save that replaces a pose is never a surprise; it follows saves made while it is open.
 class SlotOccupati : public dx::Behaviour {
     DX_REFLECTED(SlotOccupati)
   public:
     std::vector<dx::Ref<dx::Button>> slot;
+    bool segnaOccupati = false;
     void OnEnable() override;
+    void Update() override;
+
+  private:
+    void Aggiorna();
 };
 
 struct ColorPickerUi {

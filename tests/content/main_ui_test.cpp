@@ -220,6 +220,20 @@ TEST(MainUiSlots, TheLoadPanelOffersOnlySlotsThatHoldAPose) {
         u.menuCarica->SetActive(true);
         EXPECT_TRUE(u.slotCarica[8]->interactable());
         EXPECT_TRUE(u.slotSalva[0]->interactable()) << "every slot can be saved to";
+
+        // The save panel colours the taken slots and follows a save made while it is open.
+        auto colore = [&](std::size_t k) {
+            return u.slotSalva[k]->object().GetComponent<dx::UiImage>()->color();
+        };
+        const dx::UiTheme& tema = dx::UiTheme::Current();
+        u.menuSalvataggio->SetActive(true);
+        engine.Step();
+        EXPECT_EQ(colore(2), tema.accent);
+        EXPECT_EQ(colore(8), tema.accent);
+        EXPECT_EQ(colore(0), tema.button);
+        prefs.SetString("PosaUtente_1", "{}");
+        engine.Step();
+        EXPECT_EQ(colore(0), tema.accent);
         dx::Prefs::SetCurrent(nullptr);
     }
     std::error_code ec;
