@@ -1,5 +1,7 @@
 #include "content/MainUi.h"
 
+#include <cmath>
+
 #include "hand/Movimento.h"
 #include "platform/app/Application.h"
 #include "platform/core/Prefs.h"
@@ -19,6 +21,24 @@ DX_FIELD(slot)
 DX_FIELD(segnaOccupati)
 DX_REFLECT_END()
 // clang-format on
+
+// clang-format off
+DX_REFLECT_BEGIN(EtichettaAngolo, dx::Behaviour)
+DX_FIELD(slider)
+DX_FIELD(testo)
+DX_FIELD(nome)
+DX_REFLECT_END()
+// clang-format on
+
+void EtichettaAngolo::Update() {
+    if (!slider || !testo) return;
+    const float v = slider->value();
+    if (!std::isfinite(v)) return;
+    const int gradi = int(std::lround(v));
+    if (gradi == mostrato_) return;
+    mostrato_ = gradi;
+    testo->SetText(nome + "   " + std::to_string(gradi) + "\u00b0");
+}
 
 void SlotOccupati::OnEnable() {
     Aggiorna();
@@ -238,7 +258,11 @@ MainUi BuildMainUi() {
         auto* s = dx::UiFactory::CreateSlider(ui.pannelloPosa, SliderNames()[std::size_t(i)], range[0],
                                               range[1], 0, dx::SliderDirection::LeftToRight, {440, 52});
         At(s, {0.5f, 0}, {0, spread ? 14.0f : 92.0f});
-        At(Label(O(s), "Etichetta", labels[i], {440, 24}, 19), {0.5f, 1}, {0, 24});
+        dx::Text* etichetta = At(Label(O(s), "Etichetta", labels[i], {440, 24}, 19), {0.5f, 1}, {0, 24});
+        auto* angolo = O(s)->AddComponent<EtichettaAngolo>();
+        angolo->slider = s;
+        angolo->testo = etichetta;
+        angolo->nome = labels[i];
         O(s)->SetActive(false);
         ui.sliders[std::size_t(i)] = s;
     }

@@ -3,6 +3,7 @@
 // wired to, named as the behaviours' fields and the scripted sessions expect. The builder only lays
 // out; Prova.cpp binds the controls to the behaviours.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/scene/Behaviour.h"
@@ -36,6 +37,19 @@ class SlotOccupati : public dx::Behaviour {
 
   private:
     void Aggiorna();
+};
+
+// A posing slider's caption followed by its angle, so a pose can be read off and matched by number.
+class EtichettaAngolo : public dx::Behaviour {
+    DX_REFLECTED(EtichettaAngolo)
+  public:
+    dx::Ref<dx::Slider> slider;
+    dx::Ref<dx::Text> testo;
+    std::string nome;  // the caption without the angle
+    void Update() override;
+
+  private:
+    int mostrato_ = 1 << 30;  // the whole degrees on show
 };
 
 struct ColorPickerUi {
