@@ -259,9 +259,9 @@ void StudioLight(int i, vec3 L, float atten, float sh, vec3 N, vec3 V, inout vec
     float soft = max((ndl + 0.35) / 1.35, 0.0);
     float lit = max(ndl, 0.0) * sh * 0.82 + soft * soft * mix(sh, 1.0, 0.5) * 0.18;
     vec3 H = normalize(L + V);
-    float spec = pow(max(dot(N, H), 0.0), 18.0) * 0.07 * sh * smoothstep(0.0, 0.3, ndl);
+    float gloss = pow(max(dot(N, H), 0.0), 18.0) * 0.07 * sh * smoothstep(0.0, 0.3, ndl);
     diffuse += uLightColor[i].rgb * atten * lit;
-    sheen += uLightColor[i].rgb * atten * spec;
+    sheen += uLightColor[i].rgb * atten * gloss;
 }
 #endif
 #if defined(KIND_TOON) && !defined(OUTLINE)
