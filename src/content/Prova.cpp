@@ -31,6 +31,7 @@
 #include "view/CameraFlip.h"
 #include "view/CameraMia.h"
 #include "view/CameraNuova.h"
+#include "view/RotellaZoom.h"
 
 namespace dexilo::content {
 
@@ -443,6 +444,7 @@ ProvaScene BuildProva() {
     // (the hand's plane is 1.45 from the camera: 1.45 x tan 15 .. 1.45 x tan 45).
     s.cameraNuova->zoomOrthoMinimo = 0.39f;
     s.cameraNuova->zoomOrthoMassimo = 1.45f;
+    Add<RotellaZoom>(s.camera)->camera = s.cameraNuova;  // the desktop's zoom
     s.cameraFlip = Add<CameraFlip>(s.camera);
     s.cameraFlip->cam = s.mainCamera;
     s.cameraMia = Add<CameraMia>(s.camera);

@@ -19,6 +19,7 @@
 #include "platform/ui/UiFactory.h"
 #include "ui/Interfaccia.h"
 #include "view/CameraNuova.h"
+#include "view/RotellaZoom.h"
 
 using dx::Quaternion;
 using dx::Vector3;
@@ -262,6 +263,41 @@ TEST_F(Nuova, IsOnUIStopsAtTheFirstTouchThatHasEnded) {
     EXPECT_FALSE(cam->IsOnUI());
     engine.Step();
     EXPECT_TRUE(cam->IsOnUI());
+}
+
+TEST_F(Nuova, TheMouseWheelZoomsWithinTheLimitsUnlessLockedOrOverTheMenus) {
+    auto* rotella = main->object().AddComponent<RotellaZoom>();
+    rotella->camera = cam;
+    auto gira = [&](float tacche) {
+        engine.input().QueueWheel({0, tacche});
+        engine.Step();
+    };
+    gira(1);
+    EXPECT_NEAR(main->fieldOfView, 54, 1e-3);
+    EXPECT_NEAR(drag->fieldOfView, 54, 1e-3);
+    for (int i = 0; i < 20; ++i) gira(1);
+    EXPECT_FLOAT_EQ(main->fieldOfView, cam->zoomMinimo);
+    for (int i = 0; i < 40; ++i) gira(-1);
+    EXPECT_FLOAT_EQ(main->fieldOfView, cam->zoomMassimo);
+
+    cam->SetOrtho(true);
+    main->orthographicSize = drag->orthographicSize = 2;
+    gira(-1);
+    EXPECT_NEAR(main->orthographicSize, 2 / 0.9f, 1e-4);
+    EXPECT_NEAR(drag->orthographicSize, 2 / 0.9f, 1e-4);
+
+    cam->Blocca();
+    gira(1);
+    EXPECT_NEAR(main->orthographicSize, 2 / 0.9f, 1e-4) << "a locked view does not zoom";
+    cam->Blocca();
+
+    auto* canvas = dx::UiFactory::CreateCanvas("Canvas", {1000, 1000}, 0.5f);
+    dx::UiFactory::CreateEventSystem();
+    auto* b = dx::UiFactory::CreateButton(&canvas->object(), "Bottone", "OK");
+    dx::RectOf(b->object())->SetAnchoredPosition({0, 300});  // screen (500, 800)
+    engine.input().QueueMouseMove({500, 800});
+    gira(1);
+    EXPECT_NEAR(main->orthographicSize, 2 / 0.9f, 1e-4) << "the wheel over a menu is the menu's";
 }
 
 // A preferences store of its own, so the menu shell's start does not touch the user's.
