@@ -11,12 +11,10 @@
 
 namespace dexilo::content {
 
-// clang-format off
 DX_REFLECT_BEGIN(Caricamento, dx::Behaviour)
 DX_FIELD(primaScena)
 DX_FIELD(barra)
 DX_REFLECT_END()
-// clang-format on
 
 void Caricamento::Start() {
     if (!preparazione) {

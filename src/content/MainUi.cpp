@@ -9,26 +9,20 @@
 
 namespace dexilo::content {
 
-// clang-format off
 DX_REFLECT_BEGIN(AdattaScala, dx::Behaviour)
 DX_FIELD(scaler)
 DX_REFLECT_END()
-// clang-format on
 
-// clang-format off
 DX_REFLECT_BEGIN(SlotOccupati, dx::Behaviour)
 DX_FIELD(slot)
 DX_FIELD(segnaOccupati)
 DX_REFLECT_END()
-// clang-format on
 
-// clang-format off
 DX_REFLECT_BEGIN(EtichettaAngolo, dx::Behaviour)
 DX_FIELD(slider)
 DX_FIELD(testo)
 DX_FIELD(nome)
 DX_REFLECT_END()
-// clang-format on
 
 void EtichettaAngolo::Update() {
     if (!slider || !testo) return;

@@ -7,11 +7,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 
-// clang-format off
 DX_REFLECT_BEGIN(RotellaZoom, dx::Behaviour)
 DX_FIELD(camera)
 DX_REFLECT_END()
-// clang-format on
 
 void RotellaZoom::Update() {
     const float tacche = dx::Input::mouseScrollDelta().y;
@@ -20,18 +18,14 @@ void RotellaZoom::Update() {
     if (!principale) return;
     const dx::EventSystem* eventi = dx::EventSystem::Current();
     if (eventi && eventi->IsPointerOverUI(-1)) return;
-    // Wheel up (away from the user) zooms in.
+    // Wheel up (away from the user) zooms in; the drag camera follows at once.
     const float fattore = std::pow(1.0f - kPassoTacca, tacche);
-    dx::Camera* trascina = camera->cameraDrag.get();
-    if (principale->orthographic) {
-        const float h = dx::mathf::Clamp(principale->orthographicSize * fattore, camera->zoomOrthoMinimo,
-                                         camera->zoomOrthoMassimo);
-        principale->orthographicSize = h;
-        if (trascina) trascina->orthographicSize = h;
-    } else {
-        const float f =
-            dx::mathf::Clamp(principale->fieldOfView * fattore, camera->zoomMinimo, camera->zoomMassimo);
-        principale->fieldOfView = f;
-        if (trascina) trascina->fieldOfView = f;
-    }
+    if (principale->orthographic)
+        camera->ImpostaZoomOrthoCamera(dx::mathf::Clamp(principale->orthographicSize * fattore,
+                                                        camera->zoomOrthoMinimo, camera->zoomOrthoMassimo),
+                                       true);
+    else
+        camera->ImpostaZoomCamera(
+            dx::mathf::Clamp(principale->fieldOfView * fattore, camera->zoomMinimo, camera->zoomMassimo),
+            true);
 }
