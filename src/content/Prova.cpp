@@ -313,7 +313,7 @@ ProvaScene BuildProva() {
 
     // ---- camera rig: pans move the main camera inside the rig ----
     s.cameraRig = SceneObject::Create("CameraRig");
-    s.cameraRig->node().SetLocalPosition({0, 0.04f, -1.45f});
+    s.cameraRig->node().SetLocalPosition({0, 0.06f, -1.52f});
     s.camera = SceneObject::Create("Main Camera", s.cameraRig);
     s.camera->node().SetLocalPosition({0, -0.27f, 0});
     s.mainCamera = Add<dx::Camera>(s.camera);
@@ -441,9 +441,9 @@ ProvaScene BuildProva() {
     // zooms in by about a sixth of the field of view.
     s.cameraNuova->velocitaZoom = 1200;
     // Orthographic half-heights that show the hand at about the size the fields of view 30..90 show it
-    // (the hand's plane is 1.45 from the camera: 1.45 x tan 15 .. 1.45 x tan 45).
-    s.cameraNuova->zoomOrthoMinimo = 0.39f;
-    s.cameraNuova->zoomOrthoMassimo = 1.45f;
+    // (the hand's plane is 1.52 from the camera: 1.52 x tan 15 .. 1.52 x tan 45).
+    s.cameraNuova->zoomOrthoMinimo = 0.41f;
+    s.cameraNuova->zoomOrthoMassimo = 1.52f;
     Add<RotellaZoom>(s.camera)->camera = s.cameraNuova;  // the desktop's zoom
     s.cameraFlip = Add<CameraFlip>(s.camera);
     s.cameraFlip->cam = s.mainCamera;

@@ -100,11 +100,11 @@ class HandStudio : public ::testing::Test {
     // orbit camera keeps its own field of view.
     void AppView(const FixedPose& p) {
         perno_->node().SetLocalEulerAngles(p.pivot);
-        rig_->node().SetLocalPosition({0, 0.04f, -1.45f});
+        rig_->node().SetLocalPosition({0, 0.06f, -1.52f});
         cameraObject_->node().SetLocalPosition({p.camera.x, p.camera.y, 0});
         camera_->fieldOfView = 60;
     }
-    // A look at the hand from `from` (wrist space: +Y to the fingers, +Z out of the palm, -X the
+    // A look at the hand from `from` (wrist space: +Y to the fingers, +Z out of the palm, +X the
     // thumb's side) with `up` up: the pivot turns the hand so the studio lights stay where they are.
     void HandView(Vector3 from, Vector3 up, float zoom = 1) {
         perno_->node().SetLocalRotation(dx::Quaternion::identity());
@@ -179,11 +179,11 @@ TEST_F(HandStudio, FixedPoses) {
         std::array<dx::Image, 4> v;
         AppView(p);
         v[0] = Shoot(p.name);
-        HandView({-0.35f, 0.1f, 1}, {0, 1, 0});
+        HandView({0.35f, 0.1f, 1}, {0, 1, 0});
         v[1] = Shoot(p.name);
-        HandView({-1, 0.15f, 0.3f}, {0, 1, 0});
+        HandView({1, 0.15f, 0.3f}, {0, 1, 0});
         v[2] = Shoot(p.name);
-        HandView({0.3f, 0.2f, -1}, {0, 1, 0});
+        HandView({-0.3f, 0.2f, -1}, {0, 1, 0});
         v[3] = Shoot(p.name);
         Save(Sheet(v), std::string("posa_") + p.name);
     }
@@ -204,12 +204,12 @@ TEST_F(HandStudio, Models) {
         ShowModel(s, looks[s].skin);
         const std::string n = std::string("modello_") + looks[s].name;
         Pose(kFixedPoses[0]);
-        HandView({-0.25f, 0, 1}, {0, 1, 0}, 1.15f);
+        HandView({0.25f, 0, 1}, {0, 1, 0}, 1.15f);
         Save(Shoot(n), n + "_palmo");
-        HandView({0.25f, 0.35f, -1}, {0, 1, 0}, 1.15f);
+        HandView({-0.25f, 0.35f, -1}, {0, 1, 0}, 1.15f);
         Save(Shoot(n), n + "_dorso");
         Pose(kFixedPoses[1]);
-        HandView({-0.6f, 0.25f, 1}, {0, 1, 0}, 1.1f);
+        HandView({0.6f, 0.25f, 1}, {0, 1, 0}, 1.1f);
         Save(Shoot(n), n + "_pugno");
     }
 }

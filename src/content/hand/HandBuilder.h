@@ -43,9 +43,10 @@ struct HandInstance {
 // point of the hand (wrist space, scene units) that sits on the pivot, so turning the pivot turns the
 // hand in place. Fitted by rendering the built-in poses with their fixed pivot angles and camera
 // offsets: every pose keeps the whole hand and the wrist in frame, and the gestures face the viewer
-// (the ring of "OK", the raised thumb, the spread of "V" and "shaka", the swan's neck upright).
-inline constexpr dx::Vector3 kHandRootEuler{315.3f, 10.7f, 335.2f};
-inline constexpr dx::Vector3 kHandRootCentre{-0.13f, 0.415f, 0.089f};
+// (the ring of "OK", the raised thumb, the spread of "V" and "shaka", the horns of "spider", the split
+// fingers of "spook", the swan's neck upright).
+inline constexpr dx::Vector3 kHandRootEuler{37.7f, 197.6f, 66.9f};
+inline constexpr dx::Vector3 kHandRootCentre{0.14f, 0.25f, 0.17f};
 
 // Builds the rig under `parent`, in the relaxed pose. `skin` is the first material of every model;
 // colliders go on `selectionLayer`. Model 0 is shown and built now, the others when first shown.

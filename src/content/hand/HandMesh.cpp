@@ -722,12 +722,15 @@ void BoundsOf(const Bones& b, Vector3& mn, Vector3& mx) {
     mx = Vector3::Max(mx + pad, Vector3(5, 0, 3.5f));
 }
 
+// The flesh is shaped on the right-hand twin; the model is its mirror image on the shared rig.
 std::shared_ptr<dx::Mesh> Assemble(const char* name, RawMesh raw, std::vector<dx::BoneWeight> weights,
-                                   std::vector<Color> colours, const HandRig& rig) {
+                                   std::vector<Color> colours) {
     auto mesh = dx::Mesh::Create(name);
     std::vector<Matrix4x4> bindposes;
-    for (const Matrix4x4& m : rig.BindWorld()) bindposes.push_back(m.inverse());
-    for (Vector3& p : raw.pos) p = p * kCm;
+    for (const Matrix4x4& m : SharedRig().BindWorld()) bindposes.push_back(m.inverse());
+    for (Vector3& p : raw.pos) p = Vector3(-p.x, p.y, p.z) * kCm;
+    for (Vector3& n : raw.nrm) n.x = -n.x;
+    for (std::size_t t = 0; t + 2 < raw.tris.size(); t += 3) std::swap(raw.tris[t + 1], raw.tris[t + 2]);
     mesh->SetVertices(std::move(raw.pos));
     mesh->SetNormals(std::move(raw.nrm));
     if (!colours.empty()) mesh->SetColors(std::move(colours));
@@ -739,7 +742,7 @@ std::shared_ptr<dx::Mesh> Assemble(const char* name, RawMesh raw, std::vector<dx
 }
 
 std::shared_ptr<dx::Mesh> BuildOrganic(HandStyle style) {
-    const Bones b(SharedRig());
+    const Bones b(TwinRig());
     const Style st = StyleOf(style);
     const Field field = BuildField(b, st);
     Vector3 mn, mx;
@@ -754,14 +757,14 @@ std::shared_ptr<dx::Mesh> BuildOrganic(HandStyle style) {
     return Assemble(style == HandStyle::Slender   ? "ManoSlanciata"
                     : style == HandStyle::LowPoly ? "ManoLowPoly"
                                                   : "Mano",
-                    std::move(raw), std::move(weights), std::move(colours), b.rig);
+                    std::move(raw), std::move(weights), std::move(colours));
 }
 
 // ---- the artist's wooden mannequin --------------------------------------------------------------
 
 // Rigid pieces, one bone each: a palm block, a wrist post, ball joints and turned segments.
 std::shared_ptr<dx::Mesh> BuildMannequin() {
-    const Bones b(SharedRig());
+    const Bones b(TwinRig());
     const Style st = StyleOf(HandStyle::Mannequin);
     RawMesh all;
     std::vector<dx::BoneWeight> weights;
@@ -819,7 +822,7 @@ std::shared_ptr<dx::Mesh> BuildMannequin() {
                   bone, 420);
         }
     }
-    return Assemble("ManoManichino", std::move(all), std::move(weights), {}, b.rig);
+    return Assemble("ManoManichino", std::move(all), std::move(weights), {});
 }
 
 }  // namespace
@@ -848,7 +851,7 @@ const std::vector<HandCollider>& HandColliders() {
         wrist.name = "ColliderFalangePolso";
         wrist.bone = 0;
         wrist.box = true;
-        wrist.center = Vector3(0.1f, 3.6f, 0.25f) * kCm;
+        wrist.center = Vector3(-0.1f, 3.6f, 0.25f) * kCm;
         wrist.size = Vector3(6.6f, 9.5f, 2.9f) * kCm;
         v.push_back(wrist);
         return v;
@@ -871,7 +874,7 @@ MarkerPlace MarkerFor(int code) {
         const Vector3 world = along * (bone.length * 0.5f) + back * (bone.radius * 1.15f);
         return {b, bind.inverse().MultiplyVector(world), bone.radius * 0.55f};
     }
-    return {0, Vector3(0.1f, 2.0f, -1.9f) * kCm, 0.9f * kCm};
+    return {0, Vector3(-0.1f, 2.0f, -1.9f) * kCm, 0.9f * kCm};
 }
 
 std::shared_ptr<dx::Mesh> HandMesh(HandStyle style) {

@@ -39,20 +39,15 @@ struct FingerShape {
     std::array<float, 3> length;  // cm
     std::array<float, 4> radius;  // cm at MCP, PIP, DIP, tip
     float splay;                  // degrees towards the thumb in the relaxed pose
-    // Degrees about the relaxed finger's own axis; positive turns the bend towards the little finger.
-    // The fixed poses spread curled fingers apart (the middle towards the index, the little away from
-    // the ring), so the bend planes lean the other way to keep curled fingers side by side.
-    float roll;
 };
 constexpr std::array<FingerShape, 4> kFingers = {{
-    {{-2.55f, 9.5f, -0.15f}, {4.1f, 2.45f, 2.0f}, {1.0f, 0.86f, 0.74f, 0.66f}, 3.5f, -17.0f},
-    {{-0.75f, 9.9f, -0.2f}, {4.5f, 2.85f, 2.1f}, {1.03f, 0.9f, 0.77f, 0.68f}, 0.0f, 6.0f},
-    {{1.05f, 9.55f, -0.05f}, {4.2f, 2.7f, 2.05f}, {0.96f, 0.84f, 0.72f, 0.64f}, -6.0f, 8.0f},
-    {{2.75f, 8.6f, 0.25f}, {3.4f, 2.0f, 1.85f}, {0.85f, 0.74f, 0.64f, 0.57f}, -13.0f, -8.5f},
+    {{-2.55f, 9.5f, -0.15f}, {4.1f, 2.45f, 2.0f}, {1.0f, 0.86f, 0.74f, 0.66f}, 3.5f},
+    {{-0.75f, 9.9f, -0.2f}, {4.5f, 2.85f, 2.1f}, {1.03f, 0.9f, 0.77f, 0.68f}, 0.0f},
+    {{1.05f, 9.55f, -0.05f}, {4.2f, 2.7f, 2.05f}, {0.96f, 0.84f, 0.72f, 0.64f}, -6.0f},
+    {{2.75f, 8.6f, 0.25f}, {3.4f, 2.0f, 1.85f}, {0.85f, 0.74f, 0.64f, 0.57f}, -13.0f},
 }};
 // The thumb's knuckle is where its metacarpal turns on the wrist.
-const FingerShape kThumb = {
-    {-1.93f, 2.56f, 1.395f}, {4.3f, 3.1f, 2.6f}, {1.35f, 1.12f, 0.98f, 0.84f}, 0.0f, 0.0f};
+const FingerShape kThumb = {{-1.93f, 2.56f, 1.395f}, {4.3f, 3.1f, 2.6f}, {1.35f, 1.12f, 0.98f, 0.84f}, 0.0f};
 constexpr float kPreBend = 8.0f;  // gentle curl of the relaxed fingers at the knuckles
 constexpr int kThumbTwists = 3;   // twist bones along the thumb's metacarpal (shares 0, 1/3, 2/3)
 
@@ -63,12 +58,15 @@ constexpr int kThumbTwists = 3;   // twist bones along the thumb's metacarpal (s
 // stands out beside the fist in "thumbs up", "gun" and "shaka", rests beside the index when relaxed, and
 // keeps out of the palm and the fingers.
 struct ThumbFrames {
-    Vector3 parent{16.221f, 232.174f, 147.463f};
-    Vector3 axis = Vector3(0.9756f, -0.1777f, -0.1290f).normalized();
-    Vector3 base{-52.936f, 185.871f, 85.011f};
+    Vector3 parent{166.205f, 72.484f, -32.046f};
+    Vector3 axis = Vector3(-0.7032f, -0.5717f, -0.4227f).normalized();
+    Vector3 base{-59.355f, -31.612f, 131.461f};
 };
 
-HandRig BuildRig() {
+// The right-hand twin of the rig, the one the flesh is modelled on; the shared rig is its mirror image.
+// Mirroring turns a local rotation (x, y, z) into (x, -y, -z), so the twin carries the posing table's
+// angles with y and z negated: the mirrored rig then holds them exactly.
+HandRig BuildTwin() {
     HandRig rig;
     rig.bones.push_back({"polso", -1, {}, {}, 0, 0, true});
     auto add = [&](HandBone b) {
@@ -85,15 +83,12 @@ HandRig BuildRig() {
         if (thumb) {
             frame = Quaternion::Euler(tf.parent);
         } else {
-            frame = Quaternion::AngleAxis(s.splay - kRelaxed[f * 4 + 1], Vector3::forward()) *
+            frame = Quaternion::AngleAxis(s.splay + kRelaxed[f * 4 + 1], Vector3::forward()) *
                     Quaternion::AngleAxis(kPreBend, Vector3::right());
-            const float* a = &kRelaxed[f * 4];
-            Vector3 relaxed = frame * Quaternion::Euler(a[0], rest.proxY, a[1]) * Vector3::up();
-            frame = Quaternion::AngleAxis(s.roll, relaxed) * frame;
         }
         int osso = add({"osso" + dito, 0, s.knuckle * kCm, frame.eulerAngles(), 0, 0, false});
         const float* a = &kRelaxed[f * 4];
-        Vector3 e0 = thumb ? Vector3(rest.proxY, a[0], a[1]) : Vector3(a[0], rest.proxY, a[1]);
+        Vector3 e0 = thumb ? Vector3(rest.proxY, -a[0], -a[1]) : Vector3(a[0], -rest.proxY, -a[1]);
         HandBone first{HandRig::PhalanxName(f, 0), osso, {}, e0, s.length[0] * kCm, s.radius[0] * kCm, true};
         if (thumb) first.axis = tf.axis;
         int p0 = add(first);
@@ -113,14 +108,14 @@ HandRig BuildRig() {
         int p1 = add({HandRig::PhalanxName(f, 1),
                       parent1,
                       at1,
-                      {a[2], rest.midY, rest.midZ},
+                      {a[2], -rest.midY, -rest.midZ},
                       s.length[1] * kCm,
                       s.radius[1] * kCm,
                       true});
         int p2 = add({HandRig::PhalanxName(f, 2),
                       p1,
                       {0, s.length[1] * kCm, 0},
-                      {a[3], rest.distY, rest.distZ},
+                      {a[3], -rest.distY, -rest.distZ},
                       s.length[2] * kCm,
                       s.radius[2] * kCm,
                       true});
@@ -172,8 +167,23 @@ const std::array<float, 20>& RelaxedAngles() {
     return kRelaxed;
 }
 
+HandRig Mirrored(const HandRig& r) {
+    HandRig m = r;
+    for (HandBone& b : m.bones) {
+        b.localPosition.x = -b.localPosition.x;
+        b.localEuler = {b.localEuler.x, -b.localEuler.y, -b.localEuler.z};
+        b.axis.x = -b.axis.x;
+    }
+    return m;
+}
+
+const HandRig& TwinRig() {
+    static const HandRig rig = BuildTwin();
+    return rig;
+}
+
 const HandRig& SharedRig() {
-    static const HandRig rig = BuildRig();
+    static const HandRig rig = Mirrored(TwinRig());
     return rig;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// The hand's rig: one skeleton shared by every hand model. Bones are scene nodes in the wrist's space
-// (+Y towards the fingers, +Z out of the palm, -X the thumb's side), authored in the relaxed pose, so
-// that the posing behaviour reads that pose at start-up.
+// The hand's rig: one skeleton shared by every hand model, a left hand. Bones are scene nodes in the
+// wrist's space (+Y towards the fingers, +Z out of the palm, +X the thumb's side), authored in the
+// relaxed pose, so that the posing behaviour reads that pose at start-up.
 //
 // Every phalanx extends along its local +Y; a positive angle about its local X bends it towards the
-// palm (local +Z), a positive angle about local Z spreads a proximal phalanx towards the thumb. The
-// thumb's first node is its metacarpal (two degrees of freedom) with local Euler angles
+// palm (local +Z), a positive angle about local Z spreads a proximal phalanx towards the little finger.
+// The thumb's first node is its metacarpal (two degrees of freedom) with local Euler angles
 // (-17.685, bend, spread) like the posing table; it extends along its own `axis`, and a fixed frame at
 // its end turns the thumb's phalanges back to the +Y convention. Units: 1 = 20 cm of a real hand (a
 // hand is ~0.95 long).
+//
+// The flesh is modelled on the rig's right-hand twin (`TwinRig`, the mirror image across the wrist's
+// YZ plane) and mirrored with it, so the shapes keep one handedness in the modelling code.
 #include <array>
 #include <string>
 #include <string_view>
@@ -58,5 +61,8 @@ struct HandRig {
 const std::array<float, 20>& RelaxedAngles();
 // The one shared rig.
 const HandRig& SharedRig();
+// Its right-hand twin: every bone mirrored (x of positions and axes negated, local Euler (x, -y, -z)).
+const HandRig& TwinRig();
+HandRig Mirrored(const HandRig& rig);
 
 }  // namespace dexilo::content
