@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Prefs.h"
 #include "platform/ui/Icons.h"
+#include "ui/Interfaccia.h"
 
 namespace dexilo::content {
 
@@ -17,6 +18,43 @@ DX_REFLECT_BEGIN(SlotOccupati, dx::Behaviour)
 DX_FIELD(slot)
 DX_FIELD(segnaOccupati)
 DX_REFLECT_END()
+
+DX_REFLECT_BEGIN(ConfermaSalva, dx::Behaviour)
+DX_FIELD(movimento)
+DX_FIELD(interfaccia)
+DX_FIELD(domanda)
+DX_FIELD(inAttesa)
+DX_METHOD(Scegli)
+DX_METHOD(Sostituisci)
+DX_METHOD(Annulla)
+DX_REFLECT_END()
+
+void ConfermaSalva::Scegli(int slot) {
+    if (!dx::Prefs::Current().HasKey(Movimento::kChiavePosa + std::to_string(slot))) {
+        Salva(slot);
+        return;
+    }
+    inAttesa = slot;
+    if (domanda)
+        domanda->SetText("Slot " + std::to_string(slot) + " holds a pose.\nReplace it with this one?");
+    if (scheda) scheda->SetActive(true);
+}
+
+void ConfermaSalva::Sostituisci() {
+    const int slot = inAttesa;
+    Annulla();
+    if (slot > 0) Salva(slot);
+}
+
+void ConfermaSalva::Annulla() {
+    inAttesa = 0;
+    if (scheda) scheda->SetActive(false);
+}
+
+void ConfermaSalva::Salva(int slot) {
+    if (movimento) movimento->SalvaPosaUtente(slot);
+    if (interfaccia) interfaccia->EsciMenuSalvataggio();
+}
 
 DX_REFLECT_BEGIN(EtichettaAngolo, dx::Behaviour)
 DX_FIELD(slider)
@@ -495,6 +533,12 @@ MainUi BuildMainUi() {
     for (Button* b : ui.slotSalva) presi->slot.push_back(b);
     ui.scrittaSalva = O(At(Label(root, "ScrittaSalva", "Pose saved", {300, 40}, 26), {0.5f, 1}, {0, -70}));
     ui.scrittaSalva->SetActive(false);
+    ui.confermaSovrascrivi = Scrim(root, "ConfermaSovrascrivi");
+    SceneObject* domanda = Panel(ui.confermaSovrascrivi, "Scheda", "Replace a saved pose?", {520, 250});
+    ui.domandaSovrascrivi = At(Label(domanda, "Domanda", "", {460, 80}, 22), {0.5f, 1}, {0, -64});
+    ui.mantieni = At(TextButton(domanda, "MantieniPosa", "Keep it", {200, 56}, 22), {0, 0}, {24, 20});
+    ui.sostituisci = At(TextButton(domanda, "SostituisciPosa", "Replace", {200, 56}, 22), {1, 0}, {-24, 20});
+    ui.confermaSovrascrivi->SetActive(false);
 
     // ---- credits, suggestions, what's new: cards over a dimmed, touch-blocking screen ----
     ui.creditMenu = Scrim(root, "CreditMenu");

@@ -10,6 +10,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 
+class Movimento;
+class Interfaccia;
+
 namespace dexilo::content {
 
 // Keeps the canvas's whole reference rectangle on screen whatever the screen's shape: scales by
@@ -37,6 +40,25 @@ class SlotOccupati : public dx::Behaviour {
 
   private:
     void Aggiorna();
+};
+
+// Saving over a slot that holds a pose asks first: a saved pose is the user's work, and one mistaken tap
+// on the save panel must not replace it. An empty slot saves at once. Either way the save is the posing
+// behaviour's own, and the panel slides away once a pose is saved.
+class ConfermaSalva : public dx::Behaviour {
+    DX_REFLECTED(ConfermaSalva)
+  public:
+    dx::Ref<::Movimento> movimento;
+    dx::Ref<::Interfaccia> interfaccia;
+    dx::SceneObject* scheda = nullptr;  // the question card, a modal layer
+    dx::Ref<dx::Text> domanda;
+    int inAttesa = 0;  // the slot waiting for an answer; 0 while none is
+    void Scegli(int slot);
+    void Sostituisci();
+    void Annulla();
+
+  private:
+    void Salva(int slot);
 };
 
 // A posing slider's caption followed by its angle, so a pose can be read off and matched by number.
@@ -93,6 +115,9 @@ struct MainUi {
     std::array<dx::Button*, 9> slotSalva{}, slotCarica{};
     dx::Button *chiudiSalva = nullptr, *chiudiCarica = nullptr;
     dx::SceneObject* scrittaSalva = nullptr;
+    dx::SceneObject* confermaSovrascrivi = nullptr;  // "replace the pose in slot N?" card
+    dx::Text* domandaSovrascrivi = nullptr;
+    dx::Button *sostituisci = nullptr, *mantieni = nullptr;
 
     // Settings panel.
     dx::Button *pelleMeno = nullptr, *pellePiu = nullptr, *manoMeno = nullptr, *manoPiu = nullptr;

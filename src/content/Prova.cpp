@@ -551,9 +551,15 @@ ProvaScene BuildProva() {
         for (std::size_t k = 0; k < s.ui.posaPreset.size(); ++k)
             s.ui.posaPreset[k]->onClick.Bind(m, "CaricaPosaPreset", dx::Value{int(k)});
         // Slots are numbered from 1 as their buttons read; the panel slides away once one is chosen.
+        auto* conferma = Add<ConfermaSalva>(s.ui.menuSalvataggio);
+        conferma->movimento = m;
+        conferma->interfaccia = s.interfaccia;
+        conferma->scheda = s.ui.confermaSovrascrivi;
+        conferma->domanda = s.ui.domandaSovrascrivi;
+        s.ui.sostituisci->onClick.Bind(conferma, "Sostituisci");
+        s.ui.mantieni->onClick.Bind(conferma, "Annulla");
         for (std::size_t k = 0; k < s.ui.slotSalva.size(); ++k) {
-            s.ui.slotSalva[k]->onClick.Bind(m, "SalvaPosaUtente", dx::Value{int(k) + 1});
-            s.ui.slotSalva[k]->onClick.Bind(s.interfaccia, "EsciMenuSalvataggio");
+            s.ui.slotSalva[k]->onClick.Bind(conferma, "Scegli", dx::Value{int(k) + 1});
             s.ui.slotCarica[k]->onClick.Bind(m, "CaricaPosaUtente", dx::Value{int(k) + 1});
             s.ui.slotCarica[k]->onClick.Bind(s.interfaccia, "EsciMenuCarica");
         }

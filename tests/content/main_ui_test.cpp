@@ -106,6 +106,11 @@ const std::vector<Stato>& Stati() {
         {"credits", [](MainUi& u) { u.creditMenu->SetActive(true); }},
         {"suggestion box", [](MainUi& u) { u.pannelloSuggerimento->SetActive(true); }},
         {"what's new", [](MainUi& u) { u.bacheca->SetActive(true); }},
+        {"replace a saved pose",
+         [](MainUi& u) {
+             u.domandaSovrascrivi->SetText("Slot 9 holds a pose.\nReplace it with this one?");
+             u.confermaSovrascrivi->SetActive(true);
+         }},
     };
     return stati;
 }
