@@ -106,7 +106,11 @@ Sky BuildSky(dx::SceneObject* cameraObject) {
     };
     for (auto& d : defs) {
         auto m = Material::Create("Dexilo/Backdrop", d.name);
-        m->SetMainTexture(dx::Texture::Create(SkyGradient(d.top, d.bottom, d.glow, d.glowY), d.name));
+        m->SetFloat("_Gradient", 1);
+        m->SetColor("_SkyTop", d.top);
+        m->SetColor("_SkyBottom", d.bottom);
+        m->SetColor("_SkyGlow", d.glow);
+        m->SetFloat("_GlowY", d.glowY);
         m->SetRenderQueue(dx::kQueueBackground);
         sky.materials.push_back(m);
     }

@@ -31,6 +31,7 @@
 #include "view/CameraFlip.h"
 #include "view/CameraMia.h"
 #include "view/CameraNuova.h"
+#include "view/InquadraturaSchermo.h"
 #include "view/RotellaZoom.h"
 
 namespace dexilo::content {
@@ -39,6 +40,9 @@ using dx::SceneObject;
 using dx::Vector3;
 
 namespace {
+
+// From the camera rig to the view pivot: every fixed pose's hand fits a 4:3 picture from here.
+constexpr float kDistanzaVista = 1.52f;
 
 constexpr int kSelectionLayer = 8;  // the hand's colliders
 constexpr int kSurfaceLayer = 9;    // the camera's touch surface
@@ -313,7 +317,7 @@ ProvaScene BuildProva() {
 
     // ---- camera rig: pans move the main camera inside the rig ----
     s.cameraRig = SceneObject::Create("CameraRig");
-    s.cameraRig->node().SetLocalPosition({0, 0.06f, -1.52f});
+    s.cameraRig->node().SetLocalPosition({0, 0.06f, -kDistanzaVista});
     s.camera = SceneObject::Create("Main Camera", s.cameraRig);
     s.camera->node().SetLocalPosition({0, -0.27f, 0});
     s.mainCamera = Add<dx::Camera>(s.camera);
@@ -367,6 +371,10 @@ ProvaScene BuildProva() {
     s.surface->layerMask = 1u << kSurfaceLayer;
     s.surface->lunghezzaRaycast = 100;
     s.surface->canPassThroughUI = false;
+    // Phones in portrait: the rig steps back so the 4:3 framing of the poses stays whole.
+    auto* inquadratura = Add<InquadraturaSchermo>(s.cameraRig);
+    inquadratura->distanza = kDistanzaVista;
+    inquadratura->superficie = &surface->node();
 
     // ---- UI and behaviours ----
     s.ui = BuildMainUi();

@@ -114,21 +114,4 @@ std::shared_ptr<dx::Mesh> Ring(float inner, float outer, int n) {
     return m;
 }
 
-dx::Image SkyGradient(dx::Color top, dx::Color bottom, dx::Color glow, float glowY, int w, int h) {
-    dx::Image img(w, h, dx::PixelFormat::RGBA8);
-    for (int y = 0; y < h; ++y) {
-        float t = 1.0f - float(y) / float(h - 1);  // 1 at the top row
-        for (int x = 0; x < w; ++x) {
-            float u = float(x) / float(w - 1) - 0.5f;
-            dx::Color c = dx::Color::Lerp(bottom, top, t * t * (3 - 2 * t));
-            float d = (t - glowY) * 2.2f;
-            float g = std::exp(-(d * d + u * u * 1.5f) * 2.0f) * glow.a;
-            c = c + dx::Color(glow.r, glow.g, glow.b, 0) * g;
-            c.a = 1;
-            img.SetPixel(x, y, dx::Color32::From(c));
-        }
-    }
-    return img;
-}
-
 }  // namespace dexilo::content

@@ -14,8 +14,5 @@ std::shared_ptr<dx::Mesh> Cylinder(float radius, float height, int segments = 40
 std::shared_ptr<dx::Mesh> LightMarker(float size);
 // A flat ring in the XY plane facing -Z (towards a default camera).
 std::shared_ptr<dx::Mesh> Ring(float inner, float outer, int segments = 48);
-// A vertical gradient picture for skies: `top` to `bottom`, with a soft glow around `glowY` (0..1 from the
-// bottom).
-dx::Image SkyGradient(dx::Color top, dx::Color bottom, dx::Color glow, float glowY, int w = 64, int h = 256);
 
 }  // namespace dexilo::content

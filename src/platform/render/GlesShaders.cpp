@@ -115,6 +115,13 @@ uniform float _LineWidth;
 uniform float _MajorEvery;
 uniform float _FadeDistance;
 #endif
+#ifdef KIND_BACKDROP
+uniform float _Gradient;
+uniform vec4 _SkyTop;
+uniform vec4 _SkyBottom;
+uniform vec4 _SkyGlow;
+uniform float _GlowY;
+#endif
 
 // Where P falls in light i's shadow map, pushed off the surface by a normal offset that grows where
 // the light grazes it (there one texel spans the most depth). Stays within a texel or two, so
@@ -331,8 +338,22 @@ void main() {
     WriteNormal(N, 1.0);
 #endif
 #elif defined(KIND_BACKDROP)
-    vec4 c = _Color * texture(_MainTex, vUV) * vColor;
-    oColor = vec4(c.rgb, 1.0);
+    vec4 c;
+    if (_Gradient > 0.5) {
+        // Worked out per pixel: a gradient baked into an 8-bit picture and stretched over the screen
+        // shows its steps as flat bands.
+        float t = clamp(vUV.y, 0.0, 1.0);
+        vec3 sky = mix(_SkyBottom.rgb, _SkyTop.rgb, t * t * (3.0 - 2.0 * t));
+        float d = (t - _GlowY) * 2.2;
+        float u = vUV.x - 0.5;
+        sky += _SkyGlow.rgb * (exp(-(d * d + u * u * 1.5) * 2.0) * _SkyGlow.a);
+        c = _Color * vec4(sky, 1.0) * vColor;
+    } else {
+        c = _Color * texture(_MainTex, vUV) * vColor;
+    }
+    // Half a step of noise per pixel spreads what steps remain at 8 bits.
+    float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    oColor = vec4(c.rgb + (n - 0.5) / 255.0, 1.0);
     WriteNormal(N, 0.0);
 #elif defined(KIND_GRID)
     vec2 g = vLocalPos.xz / max(_CellSize, 1e-4);

@@ -68,8 +68,11 @@ struct ShaderTable {
         Add("Dexilo/Toon", ShaderKind::Toon, BlendMode::Opaque, kQueueGeometry,
             {C("_Color", skin), C("_ShadeColor", {0.62f, 0.45f, 0.45f, 1}), T("_MainTex"),
              F("_Outline", 0.01f), C("_OutlineColor", {0.08f, 0.05f, 0.05f, 1}), R("_Bands", 2, 1, 6)});
+        // A picture, or (with _Gradient 1) a sky drawn from its colours: bottom to top, with a soft glow.
         Add("Dexilo/Backdrop", ShaderKind::Backdrop, BlendMode::Opaque, kQueueBackground,
-            {C("_Color", Color::white()), T("_MainTex")});
+            {C("_Color", Color::white()), T("_MainTex"), R("_Gradient", 0, 0, 1),
+             C("_SkyTop", Color::white()), C("_SkyBottom", Color::white()), C("_SkyGlow", {1, 1, 1, 0}),
+             R("_GlowY", 0.5f, 0, 1)});
         Add("Dexilo/Grid", ShaderKind::Grid, BlendMode::Alpha, kQueueTransparent - 100,
             {C("_Color", {1, 1, 1, 0.55f}), C("_BackColor", {0, 0, 0, 0}), F("_CellSize", 1),
              R("_LineWidth", 1.25f, 0.5f, 8), F("_MajorEvery", 5), F("_FadeDistance", 30)});
