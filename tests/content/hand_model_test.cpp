@@ -204,7 +204,7 @@ TEST_F(HandScene, FixedPosesPutTheTipsWhereTheNamesSay) {
     for (int f = 1; f < 4; ++f) EXPECT_GT(Tip(0).y, Tip(f).y + 6.0f) << kNomiDita[std::size_t(f)];
     Pose(kFixedPoses[8].angles);  // shaka: thumb and little finger out, the others curled
     EXPECT_GT(Tip(3).y, Tip(1).y + 6.0f);
-    EXPECT_GT(Tip(4).x, Tip(0).x + 3.0f);
+    EXPECT_GT(Tip(4).x, Tip(0).x + 4.0f);
 }
 
 // The main scene's mount and camera rig with each fixed pose's own pivot angles and camera offset: the

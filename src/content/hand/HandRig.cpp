@@ -55,12 +55,13 @@ constexpr int kThumbTwists = 3;   // twist bones along the thumb's metacarpal (s
 // end that the phalanges bend in. They were searched for together against the built-in poses (the
 // tables turn the metacarpal by up to 150 degrees, mostly about its own axis): the thumb tip meets the index
 // tip in "OK" and the fingertips in "swan", lies over the curled fingers in "pointing", "spider" and "V",
-// stands out beside the fist in "thumbs up", "gun" and "shaka", rests beside the index when relaxed, and
-// keeps out of the palm and the fingers.
+// stands out beside the fist in "thumbs up", "gun" and "shaka" and away from the split fingers in
+// "spook", rests beside the index near the palm's plane when relaxed, and keeps out of the palm and the
+// fingers.
 struct ThumbFrames {
-    Vector3 parent{166.205f, 72.484f, -32.046f};
-    Vector3 axis = Vector3(-0.7032f, -0.5717f, -0.4227f).normalized();
-    Vector3 base{-59.355f, -31.612f, 131.461f};
+    Vector3 parent{153.429f, 60.652f, -29.894f};
+    Vector3 axis = Vector3(-0.8598f, -0.4343f, -0.2685f).normalized();
+    Vector3 base{-76.026f, -45.619f, 124.141f};
 };
 
 // The right-hand twin of the rig, the one the flesh is modelled on; the shared rig is its mirror image.
