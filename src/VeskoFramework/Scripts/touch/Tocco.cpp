@@ -73,13 +73,18 @@ struct Spazio {
     Vector3& posizionePrecedente;
     float& distanzaPercorsa;
 
+    // Every field is read before any is written: the references may alias as far as the compiler
+    // knows, so interleaved reads would reload vectors just stored in halves, which stalls.
     void Avanza(Vector3 nuova) const {
-        deltaPrecedente = delta;
-        delta = nuova - posizione;
-        deltaSmooth = (delta + deltaPrecedente) / 2.0f;
-        posizionePrecedente = posizione;
+        const Vector3 vecchia = posizione;
+        const Vector3 deltaVecchio = delta;
+        const Vector3 d = nuova - vecchia;
+        deltaPrecedente = deltaVecchio;
+        delta = d;
+        deltaSmooth = (d + deltaVecchio) / 2.0f;
+        posizionePrecedente = vecchia;
         posizione = nuova;
-        distanzaPercorsa += delta.magnitude();
+        distanzaPercorsa += d.magnitude();
     }
 };
 
@@ -139,24 +144,33 @@ Vector3 Tocco::PixelDaUsare(bool usaPosizionePixelInCache) const {
     return usaPosizionePixelInCache ? posizionePixel : GetPixelPosition();
 }
 
+namespace {
+Vector3 ScreenDaViewport(Vector3 viewport) {
+    return {dx::mathf::Clamp01(viewport.x), dx::mathf::Clamp01(viewport.y), viewport.z};
+}
+}  // namespace
+
 Vector3 Tocco::GetScreenPosition(bool usaPosizionePixelInCache) const {
     Vector3 p = PixelDaUsare(usaPosizionePixelInCache);
     dx::Camera* cam = Telecamera();
     if (!cam) return {0, 0, p.z};
-    Vector3 v = cam->ScreenToViewportPoint(p);
-    return {dx::mathf::Clamp01(v.x), dx::mathf::Clamp01(v.y), p.z};
+    return ScreenDaViewport(cam->ScreenToViewportPoint(p));
 }
 
 Vector3 Tocco::GetWorldPosition(bool usaPosizionePixelInCache, bool controllaSeIsOnObject) {
+    dx::Camera* cam = Telecamera();
+    if (!cam) {
+        if (controllaSeIsOnObject) valoreIsOnObjectDaSettare = false;
+        return posizioneWorld;
+    }
+    return WorldDaRaggio(cam->ScreenPointToRay(PixelDaUsare(usaPosizionePixelInCache)),
+                         controllaSeIsOnObject);
+}
+
+Vector3 Tocco::WorldDaRaggio(const dx::Ray& raggio, bool controllaSeIsOnObject) {
     auto segna = [&](bool valore) {
         if (controllaSeIsOnObject) valoreIsOnObjectDaSettare = valore;
     };
-    dx::Camera* cam = Telecamera();
-    if (!cam) {
-        segna(false);
-        return posizioneWorld;
-    }
-    const dx::Ray raggio = cam->ScreenPointToRay(PixelDaUsare(usaPosizionePixelInCache));
     const bool uiBlocca = !manager->canPassThroughUI && IsOverUI();
     if (manager->is2dCollider) {
         const bool colpito = dx::Physics2D::GetRayIntersection(raggio, hits2D[0], manager->lunghezzaRaycast,
@@ -247,20 +261,30 @@ void Tocco::Aggiorna() {
            posizionePixelFramePrecedente,
            distanzaPercorsaPixel}
         .Avanza(GetPixelPosition());
+    // With a camera the ray and the screen point share one viewport point of the new pixel position.
+    Vector3 world, screen;
+    if (dx::Camera* cam = Telecamera()) {
+        const Vector3 viewport = cam->ScreenToViewportPoint(posizionePixel);
+        world = WorldDaRaggio(cam->ViewportPointToRay(viewport), true);
+        screen = ScreenDaViewport(viewport);
+    } else {
+        world = GetWorldPosition(true, true);
+        screen = GetScreenPosition(true);
+    }
     Spazio{posizioneWorld,
            deltaPosizioneWorld,
            deltaPosizioneWorldSmooth,
            deltaPosizioneWorldFramePrecedente,
            posizioneWorldFramePrecedente,
            distanzaPercorsaWorld}
-        .Avanza(GetWorldPosition(true, true));
+        .Avanza(world);
     Spazio{posizioneScreen,
            deltaPosizioneScreen,
            deltaPosizioneScreenSmooth,
            deltaPosizioneScreenFramePrecedente,
            posizioneScreenFramePrecedente,
            distanzaPercorsaScreen}
-        .Avanza(GetScreenPosition(true));
+        .Avanza(screen);
 
     // A listener may end or cancel this touch from any event: nothing follows its end.
     SetIsOnObject(valoreIsOnObjectDaSettare);

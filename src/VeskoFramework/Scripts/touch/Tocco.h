@@ -152,6 +152,7 @@ class Tocco : public std::enable_shared_from_this<Tocco> {
     void Inizializza();
     dx::Camera* Telecamera() const;
     dx::Vector3 PixelDaUsare(bool usaPosizionePixelInCache) const;
+    dx::Vector3 WorldDaRaggio(const dx::Ray& raggio, bool controllaSeIsOnObject);
     void Solleva(dx::EventSlot<Tocco*>& slot, const char* testo, bool soloSeLegato);
     std::shared_ptr<IstanzaTap> IstanzaVicina() const;
 
