@@ -6,7 +6,9 @@
 //   Update / LateUpdate every frame, FixedUpdate every fixed step, while active and enabled
 //   OnDestroy  when it or its object is destroyed (end of frame)
 //   OnPreCull / OnPreRender / OnPostRender around the rendering of a camera on the same object
-// Callbacks run on the main thread; none may throw.
+// Callbacks run on the main thread; none may throw. The base Update, LateUpdate and FixedUpdate tell
+// the engine that the behaviour has none, so its walks pass it by from then on: an override never
+// calls them.
 #include <functional>
 
 #include "platform/scene/Routine.h"
@@ -26,9 +28,9 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    virtual void Update() { lacks_ |= kLacksUpdate; }
+    virtual void LateUpdate() { lacks_ |= kLacksLateUpdate; }
+    virtual void FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnPreCull() {}
@@ -47,6 +49,8 @@ class Behaviour : public Component {
 
   private:
     friend class Engine;
+    static constexpr unsigned char kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
+    unsigned char lacks_ = 0;  // callbacks found to be the empty base ones
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

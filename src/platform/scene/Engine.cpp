@@ -446,7 +446,9 @@ void Engine::Step() {
         time_.inFixedStep = true;
         iterate_ = behaviours_;
         for (Behaviour* b : iterate_)
-            if (b->enabledState_ && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+            if (!(b->lacks_ & Behaviour::kLacksFixedUpdate) && b->enabledState_ && b->started_ &&
+                b->isActiveAndEnabled())
+                b->FixedUpdate();
         time_.inFixedStep = false;
         ++fixedSteps_;
     }
@@ -458,13 +460,17 @@ void Engine::Step() {
             b->Start();
         }
     for (Behaviour* b : iterate_)
-        if (b->started_ && b->enabledState_ && b->isActiveAndEnabled()) b->Update();
+        if (!(b->lacks_ & Behaviour::kLacksUpdate) && b->started_ && b->enabledState_ &&
+            b->isActiveAndEnabled())
+            b->Update();
     RunRoutines(false);
     RunDelayed();
     RunHooks(FramePhase::AfterUpdate);
     iterate_ = behaviours_;
     for (Behaviour* b : iterate_)
-        if (b->started_ && b->enabledState_ && b->isActiveAndEnabled()) b->LateUpdate();
+        if (!(b->lacks_ & Behaviour::kLacksLateUpdate) && b->started_ && b->enabledState_ &&
+            b->isActiveAndEnabled())
+            b->LateUpdate();
 
     RunHooks(FramePhase::Render);
     RunRoutines(true);
