@@ -18,12 +18,13 @@ std::vector<FrameRenderer*>& Live() {
     return *live;
 }
 
-// Calls `fn` on the active, enabled behaviours of the camera's object; the list is copied first
-// because a hook may add or remove components.
+// Calls `fn` on the active, enabled behaviours of the camera's object. They are listed first (into
+// `list`, kept by the caller so a frame allocates nothing) because a hook may add or remove components.
 template <class Fn>
-void ForCameraBehaviours(Camera& cam, Fn&& fn) {
-    std::vector<Ref<Behaviour>> list;
-    for (Behaviour* b : cam.object().GetComponents<Behaviour>()) list.emplace_back(b);
+void ForCameraBehaviours(Camera& cam, std::vector<Ref<Behaviour>>& list, Fn&& fn) {
+    list.clear();
+    for (const auto& c : cam.object().components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
     for (auto& b : list)
         if (b && b->isActiveAndEnabled()) fn(*b);
 }
@@ -45,7 +46,7 @@ FrameRenderer* FrameRenderer::Current() {
 }
 
 int FrameRenderer::AddUiPainter(std::function<void(UiBatch&)> painter) {
-    painters_.emplace_back(nextPainter_, std::move(painter));
+    painters_.emplace_back(nextPainter_, std::make_shared<Painter>(std::move(painter)));
     return nextPainter_++;
 }
 
@@ -59,24 +60,29 @@ void FrameRenderer::RenderFrame() {
     if (w > 0 && h > 0) Screen::SetSize(w, h);
     if (!device_.BeginFrame(w, h)) return;
 
-    std::vector<Camera*> cameras;
-    for (Camera* c : engine_.FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    cameras_.clear();
+    for (Camera* c : engine_.ObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) cameras_.emplace_back(c);
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
 
     lights_.clear();
-    for (Light* l : engine_.FindObjectsOfType<Light>())
+    for (Light* l : engine_.ObjectsOfType<Light>())
         if (l->isActiveAndEnabled()) lights_.push_back(l->Describe());
 
-    std::vector<Ref<Renderer>> renderers;
-    for (Renderer* r : engine_.FindObjectsOfType<Renderer>())
-        if (r->isActiveAndEnabled()) renderers.emplace_back(r);
+    // The kept query lists the active, enabled renderers; its handles are taken again only when the
+    // scenes changed, and they let a hook destroy a renderer mid-frame.
+    if (renderersFor_ != SceneVersion()) {
+        renderersFor_ = SceneVersion();
+        renderers_.clear();
+        for (Renderer* r : engine_.ObjectsOfType<Renderer>()) renderers_.emplace_back(r);
+    }
 
     FilterSettings filters;
-    for (Camera* cam : cameras) {
-        Ref<Camera> alive(cam);
-        ForCameraBehaviours(*cam, [](Behaviour& b) { b.OnPreCull(); });
+    for (const Ref<Camera>& alive : cameras_) {
+        Camera* cam = alive.get();
+        if (!cam) continue;
+        ForCameraBehaviours(*cam, cameraBehaviours_, [](Behaviour& b) { b.OnPreCull(); });
         if (!alive || !cam->isActiveAndEnabled()) continue;
 
         queue_.Clear();
@@ -95,17 +101,18 @@ void FrameRenderer::RenderFrame() {
         queue_.cameraPosition = view.position;
         queue_.cameraForward = cam->node().forward();
         queue_.cameraOrthographic = cam->orthographic;
-        for (auto& r : renderers)
+        for (auto& r : renderers_)
             if (r && (cam->cullingMask & (1 << r->object().layer()))) r->Collect(queue_);
 
-        ForCameraBehaviours(*cam, [](Behaviour& b) { b.OnPreRender(); });
+        ForCameraBehaviours(*cam, cameraBehaviours_, [](Behaviour& b) { b.OnPreRender(); });
         view.invertCulling = Graphics::invertCulling();
         device_.DrawView(view, queue_.items, lights_);
-        ForCameraBehaviours(*cam, [](Behaviour& b) { b.OnPostRender(); });
+        ForCameraBehaviours(*cam, cameraBehaviours_, [](Behaviour& b) { b.OnPostRender(); });
 
         if (!alive) continue;
-        for (ScreenFilter* f : cam->object().GetComponents<ScreenFilter>()) {
-            if (!f->isActiveAndEnabled() || f->kind == FilterKind::Count) continue;
+        for (const auto& c : cam->object().components()) {
+            auto* f = dynamic_cast<ScreenFilter*>(c.get());
+            if (!f || !f->isActiveAndEnabled() || f->kind == FilterKind::Count) continue;
             filters.Set(f->kind, true);
             if (f->kind == FilterKind::Fisheye) filters.fisheyeAmount = f->amount;
             if (f->kind == FilterKind::Crease) filters.creaseStrength = f->amount;
@@ -115,10 +122,12 @@ void FrameRenderer::RenderFrame() {
     device_.ApplyFilters(filters);
     if (drawUi && !painters_.empty()) {
         ui_.Clear();
-        // Copied: a painter may add or remove painters.
-        auto painters = painters_;
-        for (auto& [id, fn] : painters)
-            if (fn) fn(ui_);
+        // Held apart from the list: a painter may add or remove painters.
+        painting_.clear();
+        for (const auto& p : painters_) painting_.push_back(p.second);
+        for (const auto& fn : painting_)
+            if (*fn) (*fn)(ui_);
+        painting_.clear();
         device_.DrawUi(ui_);
         ui_.Clear();
     }

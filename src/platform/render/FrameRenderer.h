@@ -12,7 +12,9 @@
 // then the UI painters (unless drawUi is off), then the frame goes to the window.
 // Destroy the FrameRenderer before its engine. The screen size (Screen::width/height) is published
 // from the context each frame so cameras, touches and the picture agree.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/render/GraphicsContext.h"
@@ -57,10 +59,17 @@ class FrameRenderer {
     int hook_ = 0;
     int frames_ = 0;
     int nextPainter_ = 1;
-    std::vector<std::pair<int, std::function<void(UiBatch&)>>> painters_;
+    using Painter = std::function<void(UiBatch&)>;
+    std::vector<std::pair<int, std::shared_ptr<Painter>>> painters_;
+    // Per-frame lists kept between frames so that a frame allocates nothing once they have grown.
+    std::vector<std::shared_ptr<Painter>> painting_;
     UiBatch ui_;
     RenderQueue queue_;
     std::vector<LightDesc> lights_;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Ref<Behaviour>> cameraBehaviours_;
+    std::vector<Ref<Renderer>> renderers_;  // as of the scene version renderersFor_
+    std::uint64_t renderersFor_ = 0;
 };
 
 }  // namespace dx
