@@ -58,11 +58,7 @@ void Canvas::LayoutRoot() {
     auto* scaler = GetComponent<CanvasScaler>();
     float s = scaler ? scaler->ComputeScaleFactor(w, h) : 1.0f;
     scaleFactor_ = s;
-    UIRect* r = rect();
-    r->driven_ = true;
-    r->drivenSize_ = Vector2(float(w) / s, float(h) / s);
-    r->pivot_ = Vector2(0.5f, 0.5f);
-    r->anchorMin_ = r->anchorMax_ = Vector2(0.5f, 0.5f);
+    rect()->Drive(Vector2(float(w) / s, float(h) / s));
     SceneNode& n = node();
     const Vector3 centre(w * 0.5f, h * 0.5f, 0);
     if (n.position() != centre) n.SetPosition(centre);

@@ -20,6 +20,10 @@ DX_METHOD(worldCenter)
 DX_REFLECT_END()
 
 namespace {
+// Moves whenever a field that a rect's size depends on changes in any rect, so a kept size (which
+// also depends on its parents' sizes) knows when to be worked out again.
+std::uint64_t g_layoutVersion = 1;
+
 float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
 }
@@ -34,8 +38,13 @@ UIRect* RectOf(SceneObject& o) {
 }
 
 UIRect* UIRect::parentRect() const {
-    SceneNode* p = node().parent();
-    return p ? p->object().GetComponent<UIRect>() : nullptr;
+    // Every change of parent or of the components moves the scene version.
+    if (parentFor_ != SceneVersion()) {
+        SceneNode* p = node().parent();
+        parent_ = p ? p->object().GetComponent<UIRect>() : nullptr;
+        parentFor_ = SceneVersion();
+    }
+    return parent_;
 }
 
 Canvas* UIRect::canvas() const {
@@ -83,6 +92,7 @@ void UIRect::SetAnchors(Vector2 min, Vector2 max) {
     SyncLayout();
     anchorMin_ = min;
     anchorMax_ = max;
+    ++g_layoutVersion;
     SyncLayout();
 }
 
@@ -98,7 +108,18 @@ void UIRect::SetSizeDelta(Vector2 s) {
         Log::Warning("UIRect: size of " + object().HierarchyPath() + " is not a number; ignored");
         return;
     }
+    if (s == sizeDelta_) return;
     sizeDelta_ = s;
+    ++g_layoutVersion;
+}
+
+void UIRect::Drive(Vector2 size) {
+    const Vector2 centre(0.5f, 0.5f);
+    if (!driven_ || size != drivenSize_ || anchorMin_ != centre || anchorMax_ != centre) ++g_layoutVersion;
+    driven_ = true;
+    drivenSize_ = size;
+    pivot_ = centre;
+    anchorMin_ = anchorMax_ = centre;
 }
 
 void UIRect::SetSize(Vector2 size) {
@@ -139,8 +160,14 @@ void UIRect::SetOffsets(Vector2 min, Vector2 max) {
 }
 
 Vector2 UIRect::size() const {
-    Vector2 s = driven_ ? drivenSize_ : sizeDelta_ + Mul(anchorMax_ - anchorMin_, ParentSize());
-    return Vector2(std::max(0.0f, s.x), std::max(0.0f, s.y));
+    // Layout sync and hit tests ask for sizes all the time; working one out climbs the parents.
+    const SizeKey now{g_layoutVersion, SceneVersion(), Screen::width(), Screen::height()};
+    if (now != sizeFor_) {
+        Vector2 s = driven_ ? drivenSize_ : sizeDelta_ + Mul(anchorMax_ - anchorMin_, ParentSize());
+        sizeKept_ = Vector2(std::max(0.0f, s.x), std::max(0.0f, s.y));
+        sizeFor_ = now;
+    }
+    return sizeKept_;
 }
 
 Rect UIRect::rect() const {

@@ -14,6 +14,8 @@
 // reference point) is kept when the parent rectangle changes size or pivot: SyncLayout moves the
 // node by the difference. World space under a screen-space canvas is screen pixels, origin at the
 // bottom-left, like touches.
+#include <cstdint>
+
 #include "platform/math/Math.h"
 #include "platform/scene/Behaviour.h"
 
@@ -77,6 +79,8 @@ class UIRect : public Component {
     Vector2 AnchorReference() const;
     Vector2 ParentSize() const;
     Vector2 ParentPivot() const;
+    // Makes this the rect of a root canvas, `size` the screen's in canvas units.
+    void Drive(Vector2 size);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
@@ -87,6 +91,17 @@ class UIRect : public Component {
     // Set by a root canvas: the size the screen gives it instead of the anchors.
     bool driven_ = false;
     Vector2 drivenSize_{};
+
+    // What a kept size was worked out for: rect fields anywhere, the scenes' shape, the screen.
+    struct SizeKey {
+        std::uint64_t layout = 0, scene = 0;
+        int screenWidth = 0, screenHeight = 0;
+        bool operator==(const SizeKey&) const = default;
+    };
+    mutable SizeKey sizeFor_;
+    mutable Vector2 sizeKept_;
+    mutable UIRect* parent_ = nullptr;
+    mutable std::uint64_t parentFor_ = 0;  // scene version parent_ was found for
 };
 
 // The rect of an object, added when missing (widgets call it so that every widget has one).

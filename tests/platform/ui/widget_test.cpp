@@ -236,6 +236,38 @@ TEST_F(Widgets, StretchedRectsFollowTheirParent) {
     EXPECT_EQ(RectOf(*inner)->worldRect(), Rect(360 - 240, 640 - 40, 480, 80));
 }
 
+// Sizes are kept between layout passes: every change a size depends on must show at once.
+TEST_F(Widgets, KeptSizesFollowEveryChangeTheyDependOn) {
+    SceneObject* panel = UiFactory::CreateObject(root, "Panel", {300, 200});
+    SceneObject* other = UiFactory::CreateObject(root, "Other", {400, 100});
+    SceneObject* mid = UiFactory::CreateObject(panel, "Mid", {0, 0});
+    SceneObject* leaf = UiFactory::CreateObject(mid, "Leaf", {0, 0});
+    RectOf(*mid)->Stretch(10);
+    RectOf(*leaf)->Stretch(0);
+    UIRect* r = RectOf(*leaf);
+    EXPECT_EQ(r->size(), Vector2(280, 180));
+    RectOf(*panel)->SetSizeDelta({500, 100});  // two levels up
+    EXPECT_EQ(r->size(), Vector2(480, 80));
+    RectOf(*mid)->SetAnchors({0, 0}, {0.5f, 1});
+    EXPECT_EQ(r->size(), Vector2(230, 80));
+    mid->node().SetParent(&other->node(), false);
+    EXPECT_EQ(r->size(), Vector2(180, 80));
+    // Under the root canvas the screen decides, once the layout has run.
+    RectOf(*other)->Stretch(0);
+    EXPECT_EQ(RectOf(*other)->size(), Vector2(720, 1280));
+    Screen::SetSize(1440, 1280);
+    Canvas::ForceUpdateCanvases();
+    const float scale = canvas->scaleFactor();
+    EXPECT_NE(scale, 1);
+    EXPECT_EQ(RectOf(*other)->size(), Vector2(1440 / scale, 1280 / scale));
+    // Without a parent rect the screen itself is the parent, with no layout pass.
+    SceneObject* loose = SceneObject::Create("Loose");
+    RectOf(*loose)->Stretch(0);
+    EXPECT_EQ(RectOf(*loose)->size(), Vector2(1440, 1280));
+    Screen::SetSize(700, 600);
+    EXPECT_EQ(RectOf(*loose)->size(), Vector2(700, 600));
+}
+
 TEST_F(Widgets, LongDropdownListsStayOnScreenAndScroll) {
     std::vector<std::string> many;
     for (int i = 0; i < 40; ++i) many.push_back("Posa " + std::to_string(i));
