@@ -59,9 +59,9 @@ constexpr int kThumbTwists = 3;   // twist bones along the thumb's metacarpal (s
 // "spook", rests beside the index near the palm's plane when relaxed, and keeps out of the palm and the
 // fingers.
 struct ThumbFrames {
-    Vector3 parent{153.429f, 60.652f, -29.894f};
-    Vector3 axis = Vector3(-0.8598f, -0.4343f, -0.2685f).normalized();
-    Vector3 base{-76.026f, -45.619f, 124.141f};
+    Vector3 parent{154.647f, 59.593f, -26.741f};
+    Vector3 axis = Vector3(-0.8943f, -0.1912f, -0.4046f).normalized();
+    Vector3 base{-62.104f, -36.949f, 122.709f};
 };
 
 // The right-hand twin of the rig, the one the flesh is modelled on; the shared rig is its mirror image.
