@@ -9,6 +9,7 @@
 #include "content/Prova.h"
 #include "content/hand/HandBuilder.h"
 #include "hand/Movimento.h"
+#include "hand_frame.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -228,26 +229,11 @@ TEST(MainSceneHand, EveryFixedPoseKeepsTheWholeHandInTheFrame) {
         {"spook", &Movimento::CaricaPosa_11_Spook},
         {"swan", &Movimento::CaricaPosa_12_Cigno},
     };
-    const dx::SkinnedMeshRenderer* r = s.hand.renderers[0];
-    const auto& verts = r->sharedMesh->vertices();
-    const auto& weights = r->sharedMesh->boneWeights();
-    const float halfH = std::tan(s.mainCamera->fieldOfView * 0.5f * dx::mathf::kDeg2Rad),
-                halfW = halfH * 4 / 3;
     for (const auto& [name, op] : poses) {
         SCOPED_TRACE(name);
         (s.movimento->*op)();
         engine.Run(2);
-        const Matrix4x4 view = s.camera->node().worldToLocalMatrix();
-        const auto skin = r->SkinMatrices();
-        float reach = 0;
-        for (std::size_t v = 0; v < verts.size(); v += 3) {
-            Vector3 w;
-            for (std::size_t k = 0; k < 4; ++k)
-                w += skin[std::size_t(weights[v].bone[k])].MultiplyPoint(verts[v]) * weights[v].weight[k];
-            const Vector3 c = view.MultiplyPoint(w);
-            ASSERT_GT(c.z, 0.3f);
-            reach = std::max({reach, std::fabs(c.x) / (c.z * halfW), std::fabs(c.y) / (c.z * halfH)});
-        }
+        const float reach = HandFrameReach(s, 4.0f / 3);
         EXPECT_LT(reach, 0.97f);  // 1 is the picture's edge
     }
 }

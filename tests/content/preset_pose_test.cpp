@@ -8,6 +8,8 @@
 #include "content/MainUi.h"
 #include "content/Prova.h"
 #include "hand/Movimento.h"
+#include "hand_frame.h"
+#include "platform/render/Renderers.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "scene/Oggetto.h"
@@ -89,6 +91,50 @@ TEST_F(MainScenePresets, EachButtonLoadsItsPresetIntoTheScene) {
         for (std::size_t l = 0; l < 3; ++l) {
             EXPECT_NEAR(dopo.coloreLuci[l].r, atteso.coloreLuci[l].r, 1e-4f);
             EXPECT_NEAR(dopo.coloreLuci[l].b, atteso.coloreLuci[l].b, 1e-4f);
+        }
+    }
+}
+
+// Where a preset puts the hand and its prop: both inside a wide and a 4:3 picture, the pen between the
+// thumb's and the index's tips, the ball against the fingertips.
+TEST_F(MainScenePresets, EachPresetFramesTheHandAndItsPropAndTheGripsHold) {
+    constexpr float kCm = 0.05f;
+    const auto presets = Shipped();
+    auto tip = [&](const char* dito) { return s.hand.bone(std::string("punta") + dito)->node().position(); };
+    for (std::size_t k = 0; k < s.ui.posaPreset.size(); ++k) {
+        SCOPED_TRACE(presets[k].nome);
+        s.ui.posaPreset[k]->onClick.Invoke();
+        Settle();
+        std::vector<dx::Vector3> prop;
+        const int n = s.oggetto->numeroOggetto;
+        if (n > 0) {
+            const dx::SceneNode& node = s.props.objects[std::size_t(n)]->node();
+            const auto* r = s.props.objects[std::size_t(n)]->GetComponent<dx::MeshRenderer>();
+            for (const dx::Vector3& v : r->mesh->vertices()) prop.push_back(node.TransformPoint(v));
+        }
+        for (float aspect : {16.0f / 9, 4.0f / 3}) {
+            SCOPED_TRACE(aspect);
+            EXPECT_LT(HandFrameReach(s, aspect), 0.97f);
+            float reach = 0;
+            for (const dx::Vector3& p : prop) reach = std::max(reach, FrameReach(s, p, aspect));
+            EXPECT_LT(reach, 0.97f) << "the prop";
+        }
+        if (n == 2) {  // the pen's axis runs between the thumb's and the index's pads
+            const dx::SceneNode& pen = s.props.objects[2]->node();
+            const dx::Vector3 c = pen.position(), axis = pen.up();
+            for (const char* dito : {"Pollice", "Indice"}) {
+                const dx::Vector3 d = tip(dito) - c;
+                EXPECT_LT((d - axis * dx::Vector3::Dot(d, axis)).magnitude(), 1.8f * kCm) << dito;
+            }
+        }
+        if (n == 1) {  // the ball rests against the thumb and at least three fingertips
+            const dx::SceneNode& ball = s.props.objects[1]->node();
+            const float radius = 0.12f * ball.lossyScale().x;
+            int touching = 0;
+            for (const char* dito : dexilo::content::kNomiDita)
+                touching += std::fabs((tip(dito) - ball.position()).magnitude() - radius) < 1.5f * kCm;
+            EXPECT_LT(std::fabs((tip("Pollice") - ball.position()).magnitude() - radius), 1.5f * kCm);
+            EXPECT_GE(touching, 4);
         }
     }
 }
