@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ DX_REFLECT_BEGIN(Probe, Behaviour)
 DX_FIELD(tag)
 DX_REFLECT_END()
 
+// Behaviours with some callbacks only: the engine's walks skip the missing ones, never the others.
+class OnlyLate : public Behaviour {
+  public:
+    void LateUpdate() override { g_events.push_back("late.LateUpdate"); }
+};
+class Quiet : public Behaviour {};
+class InheritsProbe : public Probe {};
+class HiddenUpdate : public Behaviour {
+    void Update() override { g_events.push_back("hidden.Update"); }
+};
+class MakesOnStart : public Behaviour {
+  public:
+    void Start() override { object().AddComponent<Probe>()->tag = "made"; }
+    void Update() override { g_events.push_back("maker.Update"); }
+};
+
 struct SceneTest : ::testing::Test {
     Engine engine;
     void SetUp() override { g_events.clear(); }
@@ -53,6 +70,29 @@ TEST_F(SceneTest, LifecycleOrderAcrossFrames) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"p.Fixed", "p.Update", "p.LateUpdate", "p.OnDisable",
                                                   "p.OnDestroy"}));
     EXPECT_TRUE(ref == nullptr);
+}
+
+TEST_F(SceneTest, WalksSkipOnlyTheCallbacksABehaviourLacks) {
+    auto* o = SceneObject::Create("o");
+    o->AddComponent<Probe>()->tag = "a";
+    o->AddComponent<Quiet>();
+    o->AddComponent<OnlyLate>();
+    o->AddComponent<InheritsProbe>()->tag = "b";
+    o->AddComponent<HiddenUpdate>();
+    o->AddComponent<MakesOnStart>();
+    engine.manualClock()->SetStep(0.02);
+    engine.Step();
+    g_events.clear();
+    engine.Step();
+    // The probe made by a Start in the first frame starts in the second, after the others' fixed steps.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Fixed", "b.Fixed", "made.Start", "a.Update", "b.Update",
+                                                  "hidden.Update", "maker.Update", "made.Update", "a.LateUpdate",
+                                                  "late.LateUpdate", "b.LateUpdate", "made.LateUpdate"}));
+    g_events.clear();
+    o->GetComponent<OnlyLate>()->SetEnabled(false);
+    engine.Step();
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "late.LateUpdate"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "hidden.Update"), 1);
 }
 
 TEST_F(SceneTest, DeactivatingAParentDisablesChildrenAndKeepsTheirOwnFlags) {

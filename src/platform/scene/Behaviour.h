@@ -6,10 +6,11 @@
 //   Update / LateUpdate every frame, FixedUpdate every fixed step, while active and enabled
 //   OnDestroy  when it or its object is destroyed (end of frame)
 //   OnPreCull / OnPreRender / OnPostRender around the rendering of a camera on the same object
-// Callbacks run on the main thread; none may throw. The base Update, LateUpdate and FixedUpdate tell
-// the engine that the behaviour has none, so its walks pass it by from then on: an override never
-// calls them.
+// Callbacks run on the main thread; none may throw. The engine's walks pass by a behaviour whose
+// Update, LateUpdate or FixedUpdate is the empty base one: AddComponent<T> sees it from T, and the
+// base bodies say so when called (an override never calls them).
 #include <functional>
+#include <type_traits>
 
 #include "platform/scene/Routine.h"
 #include "platform/scene/SceneObject.h"
@@ -28,9 +29,9 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() { lacks_ |= kLacksUpdate; }
-    virtual void LateUpdate() { lacks_ |= kLacksLateUpdate; }
-    virtual void FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void FixedUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnPreCull() {}
@@ -49,6 +50,20 @@ class Behaviour : public Component {
 
   private:
     friend class Engine;
+    friend class SceneObject;
+    // Marks the callbacks that no class from T up to Behaviour declares (T's own ones must be
+    // visible to tell: a hidden override is left for the base body to tell).
+    template <class T>
+    void NoteLackedCallbacks(std::type_identity<T>) {
+        if constexpr (requires { &T::Update; })
+            if constexpr (std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) lacks_ |= kLacksUpdate;
+        if constexpr (requires { &T::LateUpdate; })
+            if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
+                lacks_ |= kLacksLateUpdate;
+        if constexpr (requires { &T::FixedUpdate; })
+            if constexpr (std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+                lacks_ |= kLacksFixedUpdate;
+    }
     static constexpr unsigned char kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
     unsigned char lacks_ = 0;  // callbacks found to be the empty base ones
     bool enabled_ = true;

@@ -16,11 +16,24 @@ std::map<std::string, SceneBuilder, std::less<>>& Builders() {
     return b;
 }
 
+// Set by a base Update, LateUpdate or FixedUpdate: the walk that called it prunes its list.
+bool g_lackingFound = false;
+
 void EraseOne(std::vector<Behaviour*>& v, Behaviour* b) {
     auto it = std::find(v.begin(), v.end(), b);
     if (it != v.end()) v.erase(it);
 }
 }  // namespace
+
+void Engine::WalkCallback(const std::vector<Behaviour*>& walk, std::vector<Behaviour*>& list,
+                          unsigned char lacks, void (Behaviour::*callback)()) {
+    g_lackingFound = false;
+    for (Behaviour* b : walk)
+        if (b->started_ && b->enabledState_ && b->isActiveAndEnabled()) (b->*callback)();
+    // Only registered behaviours are listed, so every one read here is alive.
+    if (std::exchange(g_lackingFound, false))
+        std::erase_if(list, [lacks](const Behaviour* b) { return (b->lacks_ & lacks) != 0; });
+}
 
 std::uint64_t SceneVersion() {
     return g_sceneVersion;
@@ -444,33 +457,30 @@ void Engine::Step() {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
-        iterate_ = behaviours_;
-        for (Behaviour* b : iterate_)
-            if (!(b->lacks_ & Behaviour::kLacksFixedUpdate) && b->enabledState_ && b->started_ &&
-                b->isActiveAndEnabled())
-                b->FixedUpdate();
+        iterate_ = fixedUpdaters_;
+        WalkCallback(iterate_, fixedUpdaters_, Behaviour::kLacksFixedUpdate, &Behaviour::FixedUpdate);
         time_.inFixedStep = false;
         ++fixedSteps_;
     }
 
-    iterate_ = behaviours_;
+    // Behaviours that start in this frame get their first Update in it; those made by a Start wait
+    // for the next frame, so both lists are taken before any Start runs.
+    iterate_ = unstarted_;
+    iterateUpdate_ = updaters_;
+    bool startedAny = false;
     for (Behaviour* b : iterate_)
         if (!b->started_ && b->enabledState_ && b->isActiveAndEnabled()) {
             b->started_ = true;
+            startedAny = true;
             b->Start();
         }
-    for (Behaviour* b : iterate_)
-        if (!(b->lacks_ & Behaviour::kLacksUpdate) && b->started_ && b->enabledState_ &&
-            b->isActiveAndEnabled())
-            b->Update();
+    if (startedAny) std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+    WalkCallback(iterateUpdate_, updaters_, Behaviour::kLacksUpdate, &Behaviour::Update);
     RunRoutines(false);
     RunDelayed();
     RunHooks(FramePhase::AfterUpdate);
-    iterate_ = behaviours_;
-    for (Behaviour* b : iterate_)
-        if (!(b->lacks_ & Behaviour::kLacksLateUpdate) && b->started_ && b->enabledState_ &&
-            b->isActiveAndEnabled())
-            b->LateUpdate();
+    iterate_ = lateUpdaters_;
+    WalkCallback(iterate_, lateUpdaters_, Behaviour::kLacksLateUpdate, &Behaviour::LateUpdate);
 
     RunHooks(FramePhase::Render);
     RunRoutines(true);
@@ -488,7 +498,10 @@ void Engine::Step() {
 void Engine::RegisterComponent(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    behaviours_.push_back(b);
+    if (!b->started_) unstarted_.push_back(b);
+    if (!(b->lacks_ & Behaviour::kLacksUpdate)) updaters_.push_back(b);
+    if (!(b->lacks_ & Behaviour::kLacksLateUpdate)) lateUpdaters_.push_back(b);
+    if (!(b->lacks_ & Behaviour::kLacksFixedUpdate)) fixedUpdaters_.push_back(b);
     b->registered_ = true;
     if (deferAwake_ > 0) {
         deferred_.push_back(Ref<Behaviour>(b));
@@ -502,7 +515,10 @@ void Engine::RegisterComponent(Component* c) {
 
 void Engine::UnregisterComponent(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        EraseOne(behaviours_, b);
+        EraseOne(unstarted_, b);
+        EraseOne(updaters_, b);
+        EraseOne(lateUpdaters_, b);
+        EraseOne(fixedUpdaters_, b);
         b->registered_ = false;
     }
 }
@@ -1015,6 +1031,19 @@ const std::string& Component::name() const {
 }
 
 Behaviour::~Behaviour() = default;
+
+void Behaviour::Update() {
+    lacks_ |= kLacksUpdate;
+    g_lackingFound = true;
+}
+void Behaviour::LateUpdate() {
+    lacks_ |= kLacksLateUpdate;
+    g_lackingFound = true;
+}
+void Behaviour::FixedUpdate() {
+    lacks_ |= kLacksFixedUpdate;
+    g_lackingFound = true;
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;

@@ -222,6 +222,10 @@ class Engine {
     };
 
     void RunHooks(FramePhase p);
+    // Calls `callback` on the started, active and enabled behaviours of `walk`, then drops from `list`
+    // the ones found to lack it.
+    void WalkCallback(const std::vector<Behaviour*>& walk, std::vector<Behaviour*>& list, unsigned char lacks,
+                      void (Behaviour::*callback)());
     void Awaken(Behaviour* b);
     void CallEnable(Behaviour* b);
     void CallDisable(Behaviour* b);
@@ -251,8 +255,11 @@ class Engine {
     Scene* persistent_ = nullptr;
     int nextSceneHandle_ = 1;
 
-    std::vector<Behaviour*> behaviours_;
-    std::vector<Behaviour*> iterate_;
+    // In registration order, what each walk visits: the registered behaviours not started yet, and
+    // those not known to lack Update, LateUpdate or FixedUpdate. The walks go over copies (iterate_ and, for
+    // Update, iterateUpdate_), as callbacks may add or remove behaviours.
+    std::vector<Behaviour*> unstarted_, updaters_, lateUpdaters_, fixedUpdaters_;
+    std::vector<Behaviour*> iterate_, iterateUpdate_;
     int deferAwake_ = 0;
     std::vector<Ref<Behaviour>> deferred_;
     std::vector<SceneObject*> destroyObjects_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -74,6 +75,8 @@ class SceneObject final : public Object {
     T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        if constexpr (requires { raw->NoteLackedCallbacks(std::type_identity<T>{}); })
+            raw->NoteLackedCallbacks(std::type_identity<T>{});
         Attach(std::move(c));
         return raw;
     }
