@@ -45,6 +45,12 @@ class MakesOnStart : public Behaviour {
     void Update() override { g_events.push_back("maker.Update"); }
 };
 
+class EnablesOnStart : public Behaviour {
+  public:
+    Behaviour* other = nullptr;
+    void Start() override { other->SetEnabled(true); }
+};
+
 struct SceneTest : ::testing::Test {
     Engine engine;
     void SetUp() override { g_events.clear(); }
@@ -85,14 +91,44 @@ TEST_F(SceneTest, WalksSkipOnlyTheCallbacksABehaviourLacks) {
     g_events.clear();
     engine.Step();
     // The probe made by a Start in the first frame starts in the second, after the others' fixed steps.
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a.Fixed", "b.Fixed", "made.Start", "a.Update", "b.Update",
-                                                  "hidden.Update", "maker.Update", "made.Update", "a.LateUpdate",
-                                                  "late.LateUpdate", "b.LateUpdate", "made.LateUpdate"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"a.Fixed", "b.Fixed", "made.Start", "a.Update", "b.Update",
+                                        "hidden.Update", "maker.Update", "made.Update", "a.LateUpdate",
+                                        "late.LateUpdate", "b.LateUpdate", "made.LateUpdate"}));
     g_events.clear();
     o->GetComponent<OnlyLate>()->SetEnabled(false);
     engine.Step();
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "late.LateUpdate"), 0);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "hidden.Update"), 1);
+}
+
+TEST_F(SceneTest, BehavioursThatCouldNotStartStartOnceTheyCan) {
+    auto* hidden = SceneObject::Create("hidden");
+    hidden->AddComponent<Probe>()->tag = "hidden";
+    hidden->SetActive(false);
+    auto* o = SceneObject::Create("o");
+    auto* first = o->AddComponent<Probe>();
+    first->tag = "first";
+    first->SetEnabled(false);
+    o->AddComponent<EnablesOnStart>()->other = first;
+    auto started = [] {
+        return std::count_if(g_events.begin(), g_events.end(),
+                             [](const std::string& e) { return e.ends_with(".Start"); });
+    };
+    engine.Step();  // enabled by a later Start of the same frame: starts in the next one
+    EXPECT_EQ(started(), 0);
+    engine.Step();
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "first.Start"), 1);
+    engine.Run(3);
+    g_events.clear();
+    hidden->SetActive(true);
+    engine.Step();
+    // After quiet frames in which nothing could start, activation still starts it in the next frame.
+    const auto at = [](const char* e) {
+        return std::find(g_events.begin(), g_events.end(), e) - g_events.begin();
+    };
+    ASSERT_EQ(std::count(g_events.begin(), g_events.end(), "hidden.Start"), 1);
+    EXPECT_LT(at("hidden.Start"), at("hidden.Update"));
 }
 
 TEST_F(SceneTest, DeactivatingAParentDisablesChildrenAndKeepsTheirOwnFlags) {

@@ -465,16 +465,24 @@ void Engine::Step() {
 
     // Behaviours that start in this frame get their first Update in it; those made by a Start wait
     // for the next frame, so both lists are taken before any Start runs.
-    iterate_ = unstarted_;
     iterateUpdate_ = updaters_;
-    bool startedAny = false;
-    for (Behaviour* b : iterate_)
-        if (!b->started_ && b->enabledState_ && b->isActiveAndEnabled()) {
-            b->started_ = true;
-            startedAny = true;
-            b->Start();
-        }
-    if (startedAny) std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+    // Behaviours that cannot start yet (mostly inactive ones) stay so until the scenes change or one
+    // is enabled, so the walk waits for that.
+    const std::uint64_t before = SceneVersion();
+    if (before != startWalkedFor_ || startablesChanged_) {
+        startablesChanged_ = false;
+        iterate_ = unstarted_;
+        bool startedAny = false;
+        for (Behaviour* b : iterate_)
+            if (!b->started_ && b->enabledState_ && b->isActiveAndEnabled()) {
+                b->started_ = true;
+                startedAny = true;
+                b->Start();
+            }
+        if (startedAny) std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+        // A Start that changed the scenes may have made an earlier one startable: look again next frame.
+        startWalkedFor_ = SceneVersion() == before ? before : 0;
+    }
     WalkCallback(iterateUpdate_, updaters_, Behaviour::kLacksUpdate, &Behaviour::Update);
     RunRoutines(false);
     RunDelayed();
@@ -499,6 +507,7 @@ void Engine::RegisterComponent(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     if (!b->started_) unstarted_.push_back(b);
+    startablesChanged_ = true;
     if (!(b->lacks_ & Behaviour::kLacksUpdate)) updaters_.push_back(b);
     if (!(b->lacks_ & Behaviour::kLacksLateUpdate)) lateUpdaters_.push_back(b);
     if (!(b->lacks_ & Behaviour::kLacksFixedUpdate)) fixedUpdaters_.push_back(b);
@@ -532,6 +541,7 @@ void Engine::Awaken(Behaviour* b) {
 void Engine::CallEnable(Behaviour* b) {
     if (b->enabledState_ || b->destroyPending()) return;
     b->enabledState_ = true;
+    startablesChanged_ = true;
     b->OnEnable();
 }
 

@@ -260,6 +260,8 @@ class Engine {
     // Update, iterateUpdate_), as callbacks may add or remove behaviours.
     std::vector<Behaviour*> unstarted_, updaters_, lateUpdaters_, fixedUpdaters_;
     std::vector<Behaviour*> iterate_, iterateUpdate_;
+    std::uint64_t startWalkedFor_ = 0;  // scene version of the last Start walk that changed nothing
+    bool startablesChanged_ = false;    // a behaviour was registered or enabled since
     int deferAwake_ = 0;
     std::vector<Ref<Behaviour>> deferred_;
     std::vector<SceneObject*> destroyObjects_;
