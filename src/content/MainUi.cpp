@@ -165,6 +165,15 @@ SceneObject* Scrim(SceneObject* root, const std::string& name) {
     return O(s);
 }
 
+// A modal card: a titled panel on a dimmed layer that takes every touch. The layer starts hidden.
+SceneObject* Card(SceneObject* root, const std::string& name, const std::string& title, Vector2 size,
+                  SceneObject*& layer) {
+    layer = Scrim(root, name);
+    SceneObject* card = Panel(layer, "Scheda", title, size);
+    layer->SetActive(false);
+    return card;
+}
+
 Button* TextButton(SceneObject* parent, const std::string& name, const std::string& text, Vector2 size,
                    float font = 22) {
     auto* b = dx::UiFactory::CreateButton(parent, name, text, size);
@@ -533,16 +542,14 @@ MainUi BuildMainUi() {
     for (Button* b : ui.slotSalva) presi->slot.push_back(b);
     ui.scrittaSalva = O(At(Label(root, "ScrittaSalva", "Pose saved", {300, 40}, 26), {0.5f, 1}, {0, -70}));
     ui.scrittaSalva->SetActive(false);
-    ui.confermaSovrascrivi = Scrim(root, "ConfermaSovrascrivi");
-    SceneObject* domanda = Panel(ui.confermaSovrascrivi, "Scheda", "Replace a saved pose?", {520, 250});
+    SceneObject* domanda =
+        Card(root, "ConfermaSovrascrivi", "Replace a saved pose?", {520, 250}, ui.confermaSovrascrivi);
     ui.domandaSovrascrivi = At(Label(domanda, "Domanda", "", {460, 80}, 22), {0.5f, 1}, {0, -64});
     ui.mantieni = At(TextButton(domanda, "MantieniPosa", "Keep it", {200, 56}, 22), {0, 0}, {24, 20});
     ui.sostituisci = At(TextButton(domanda, "SostituisciPosa", "Replace", {200, 56}, 22), {1, 0}, {-24, 20});
-    ui.confermaSovrascrivi->SetActive(false);
 
     // ---- credits, suggestions, what's new: cards over a dimmed, touch-blocking screen ----
-    ui.creditMenu = Scrim(root, "CreditMenu");
-    SceneObject* credit = Panel(ui.creditMenu, "Scheda", "Dexilo", {520, 340});
+    SceneObject* credit = Card(root, "CreditMenu", "Dexilo", {520, 340}, ui.creditMenu);
     At(Label(
            credit, "Testo",
            "A hand posing tool for artists.\n\nGenerated hands, lights and filters\nmade by the Dexilo team.",
@@ -551,26 +558,21 @@ MainUi BuildMainUi() {
     ui.versione =
         At(Label(credit, "Versione", "", {300, 26}, 17, dx::TextAnchor::LowerLeft), {0, 0}, {24, 20});
     ui.chiudiCredit = At(Icon(credit, "EsciCredit", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
-    ui.creditMenu->SetActive(false);
 
-    ui.pannelloSuggerimento = Scrim(root, "Suggerimento");
-    SceneObject* sug = Panel(ui.pannelloSuggerimento, "Scheda", "Suggest a feature", {560, 300});
+    SceneObject* sug = Card(root, "Suggerimento", "Suggest a feature", {560, 300}, ui.pannelloSuggerimento);
     ui.testoSuggerimento = At(
         dx::UiFactory::CreateTextField(sug, "CampoSuggerimento", "What would help your drawing?", {520, 120}),
         {0.5f, 1}, {0, -64});
     ui.inviaSuggerimento = At(TextButton(sug, "InviaSuggerimento", "Send", {150, 56}, 22), {1, 0}, {-20, 16});
     ui.chiudiSuggerimento = At(Icon(sug, "ChiudiSuggerimento", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
-    ui.pannelloSuggerimento->SetActive(false);
 
-    ui.bacheca = Scrim(root, "Bacheca");
-    SceneObject* board = Panel(ui.bacheca, "Scheda", "What's new", {560, 300});
+    SceneObject* board = Card(root, "Bacheca", "What's new", {560, 300}, ui.bacheca);
     At(Label(
            board, "Novita",
            "• Three coloured lights with soft shadows\n• Nine save slots\n• Manga, paper and comics filters",
            {500, 180}, 22, dx::TextAnchor::UpperLeft),
        {0.5f, 1}, {0, -80});
     ui.chiudiBacheca = At(Icon(board, "ChiudiBacheca", dx::icons::kTimes, 52), {1, 1}, {-12, -8});
-    ui.bacheca->SetActive(false);
 
     // ---- capture overlays (top of everything) ----
     // The capture hides the main canvas, so the touch interceptor sits on a canvas of its own.
