@@ -7,6 +7,7 @@
 
 #include "app/Host.h"
 #include "app/PoseFile.h"
+#include "hand/Movimento.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/Image.h"
@@ -180,7 +181,7 @@ int RunRender(const std::vector<std::string>& args, const char* usage) {
         dx::Value k{*a.preset};
         Call("Movimento", "CaricaPosaPreset", &k);
     } else if (a.slot) {
-        if (!dx::Prefs::Current().HasKey("PosaUtente_" + std::to_string(*a.slot)))
+        if (!dx::Prefs::Current().HasKey(Movimento::ChiavePosa(*a.slot)))
             return Fail("no pose saved in slot " + std::to_string(*a.slot));
         dx::Value k{*a.slot};
         Call("Movimento", "CaricaPosaUtente", &k);

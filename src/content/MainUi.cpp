@@ -30,7 +30,7 @@ DX_METHOD(Annulla)
 DX_REFLECT_END()
 
 void ConfermaSalva::Scegli(int slot) {
-    if (!dx::Prefs::Current().HasKey(Movimento::kChiavePosa + std::to_string(slot))) {
+    if (!dx::Prefs::Current().HasKey(Movimento::ChiavePosa(slot))) {
         Salva(slot);
         return;
     }
@@ -85,7 +85,7 @@ void SlotOccupati::Aggiorna() {
     const dx::UiTheme& tema = dx::UiTheme::Current();
     for (std::size_t k = 0; k < slot.size(); ++k) {
         if (!slot[k]) continue;
-        const bool occupato = prefs.HasKey(Movimento::kChiavePosa + std::to_string(k + 1));
+        const bool occupato = prefs.HasKey(Movimento::ChiavePosa(int(k) + 1));
         if (!segnaOccupati) {
             slot[k]->SetInteractable(occupato);
         } else if (auto* sfondo = slot[k]->object().GetComponent<dx::UiImage>()) {

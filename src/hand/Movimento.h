@@ -246,6 +246,8 @@ class Movimento : public dx::Behaviour {
 
     // ---- pose records ----
     static constexpr const char* kChiavePosa = "PosaUtente_";
+    // The preferences key of a slot's record ("PosaUtente_" + slot).
+    static std::string ChiavePosa(int indice) { return kChiavePosa + std::to_string(indice); }
     static constexpr float kRitardoIniz = 0.1f;  // seconds from a pose load to slider write-back
     // Builds the record from the scene; unless `indice` is -1, stores it in that slot, saves the
     // store and shows the save label.

@@ -29,19 +29,11 @@ struct Movimento::PosaFissa {
     float angoli[20];        // joint-table order
 };
 
-namespace {
-
-std::string Chiave(int indice) {
-    return Movimento::kChiavePosa + std::to_string(indice);
-}
-
-}  // namespace
-
 // ---- saving -----------------------------------------------------------------------------------
 
 Posa Movimento::SalvaPosa(int indice) {
     Posa p;
-    p.nomePosa = Chiave(indice);
+    p.nomePosa = Movimento::ChiavePosa(indice);
     dx::Log::Info("Salvo posa");
 
     dx::Camera* camera = scriptCameraNuova ? scriptCameraNuova->cameraMain.get() : nullptr;
@@ -103,7 +95,7 @@ Posa Movimento::SalvaPosa(int indice) {
     const std::string testo = p.Testo();
     if (indice != -1) {
         dx::Prefs& prefs = dx::Prefs::Current();
-        prefs.SetString(Chiave(indice), testo);
+        prefs.SetString(Movimento::ChiavePosa(indice), testo);
         if (!prefs.Save())
             dx::Log::Error("Movimento: the pose in slot " + std::to_string(indice) + " was not saved");
         Mostra(scrittaSalva, true, "scrittaSalva");
@@ -118,7 +110,7 @@ void Movimento::SalvaPosaUtente(int indice) {
 // ---- loading ----------------------------------------------------------------------------------
 
 void Movimento::CaricaPosaUtente(int indice) {
-    const std::string chiave = Chiave(indice);
+    const std::string chiave = Movimento::ChiavePosa(indice);
     dx::Prefs& prefs = dx::Prefs::Current();
     if (!prefs.HasKey(chiave)) {
         dx::Log::Info("Nessuna posa trovata in posizione :" + std::to_string(indice));
